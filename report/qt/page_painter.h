@@ -1,0 +1,62 @@
+// Draws the graphic objects of one page on a QPainter, scaled from report
+// pixels to a target rectangle of the painter's device: the one drawing
+// routine of the screen preview and the printer.
+//
+// Fills, rectangles and pixels are filled shapes; lines and other shapes use
+// their pen; images are stretched to their rectangle; texts follow the canvas
+// rule below, clipped to their rectangle unless flag bit 0 is set. Clip
+// objects set and restore the clip of the objects after them.
+//
+// Canvas text rule (report pixels, before scaling), with sp = half the width
+// of a blank and tw = width of the text followed by a blank: x = sp + origin X
+// for left and justified text, sp + right - tw for right alignment,
+// sp + (left + right - tw) / 2 for centre; y = origin Y for layout top,
+// bottom - line height for bottom, (top + bottom - line height) / 2 for
+// centre. Widths come from the text measurement service.
+//
+// Ownership: the painter, page and macros are borrowed for one paint() call.
+// A PagePainter keeps decoded pictures between calls (a logo repeated on
+// every page is decoded once), so reuse one for a run of pages.
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "report/metafile.h"
+
+class QPainter;
+
+namespace tarvek::report {
+
+class TextMetrics;
+
+class PagePainter {
+  public:
+    // nullptr means TextMetrics::instance(); a given service must outlive
+    // the painter.
+    explicit PagePainter(TextMetrics* metrics = nullptr);
+
+    // Draws `page` into `target` (device coordinates): report pixel (x, y)
+    // lands on target.left + x * target.width / page.width, likewise
+    // vertically. `collection_macros` (may be null) resolve {Name} macros
+    // that the page does not hold. Pictures that cannot be decoded and pages
+    // without a size draw nothing. The painter's state is restored after.
+    void paint(QPainter& painter, const GraphicSurface& page, const Macros* collection_macros,
+               const QRectF& target);
+
+  private:
+    struct CachedPicture {
+        std::string data;  // compared on a hit: hashes may collide
+        QImage image;      // null when the data could not be decoded
+    };
+
+    const QImage& picture(const std::string& data);
+
+    TextMetrics* metrics_;
+    std::unordered_map<std::size_t, CachedPicture> pictures_;
+};
+
+}  // namespace tarvek::report
