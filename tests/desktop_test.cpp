@@ -1,9 +1,10 @@
 // The program on a desktop: the close timer's wait for the preview window,
 // the main window, and the window listing it relies on. The end-to-end cases
-// run the real program on the X display the test run started
-// (TARVEK_TEST_DISPLAY); the controller cases need no display.
+// run the real program on an X display of their own (Xvfb); the controller
+// cases need no display.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +268,68 @@ class Desktop {
     std::vector<std::uint32_t> iconified_;
 };
 
+// An X server of the test's own: the close timer looks at every window of
+// its display, so tests that shared one would keep each other's programs
+// alive. Stopped by its PID when the object goes.
+class PrivateDisplay {
+  public:
+    // Empty name() when no X server could be started; why() says why.
+    explicit PrivateDisplay(const std::string& log) {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) {
+            why_ = "pipe failed";
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server writes its display number to fd 3 once it accepts
+            // clients, choosing the first free one itself.
+            dup2(ready[1], 3);
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                   "1280x1024x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(ready[1]);
+        std::string number;
+        const auto deadline = Clock::now() + 30s;
+        pollfd fd{ready[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+            if (poll(&fd, 1, 100) <= 0) continue;
+            char buffer[16];
+            const ssize_t n = ::read(ready[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            number.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(ready[0]);
+        if (number.find('\n') == std::string::npos || pid_ < 0) {
+            why_ = "no X server (Xvfb) could be started: " + read_file(log);
+            return;
+        }
+        name_ = ":" + number.substr(0, number.find('\n'));
+    }
+    ~PrivateDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& why() const { return why_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+    std::string why_;
+};
+
 const std::string kPreviewPt = "Pré-visualização";
 const std::string kMainCaption = "Envio de email tarvek";
 // How long a process is watched to show that it keeps running: more than two
@@ -278,9 +341,9 @@ constexpr auto kEndsSoon = 3s;
 class OnDesktop : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* name = std::getenv("TARVEK_TEST_DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no test display (TARVEK_TEST_DISPLAY) in this run";
-        display = name;
+        server = std::make_unique<PrivateDisplay>(dir.file("xvfb.log"));
+        ASSERT_FALSE(server->name().empty()) << server->why();
+        display = server->name();
         desktop = std::make_unique<Desktop>(display);
         pair = test::sample_databases(dir);
         home = dir.path() + "/home";
@@ -308,6 +371,7 @@ class OnDesktop : public ::testing::Test {
     }
 
     test::TempDir dir;
+    std::unique_ptr<PrivateDisplay> server;  // outlives the programs on it
     test::DatabasePair pair;
     std::string home;
     std::string display;

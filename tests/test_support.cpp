@@ -31,10 +31,22 @@ std::string DatabasePair::instruction(const std::string& id, const std::string& 
 
 namespace {
 
+// The pair every copy is made from: the one the test run made once
+// (TARVEK_TEST_SAMPLES, set by CTest), or one this process builds when run by
+// hand.
 const DatabasePair& master_pair() {
-    static TempDir dir;
+    static std::unique_ptr<TempDir> own_dir;
     static DatabasePair pair = [] {
-        DatabasePair p{dir.path() + "/tarvek.fdb", dir.path() + "/receber.fdb"};
+        if (const char* made = std::getenv("TARVEK_TEST_SAMPLES"); made && *made) {
+            DatabasePair p{std::string(made) + "/tarvek.fdb", std::string(made) + "/receber.fdb"};
+            if (!fs::is_regular_file(p.main) || !fs::is_regular_file(p.receber)) {
+                throw std::runtime_error("TARVEK_TEST_SAMPLES names " + std::string(made) +
+                                         ", which holds no sample pair");
+            }
+            return p;
+        }
+        own_dir = std::make_unique<TempDir>();
+        DatabasePair p{own_dir->file("tarvek.fdb"), own_dir->file("receber.fdb")};
         testdb::build(p.main, p.receber);
         return p;
     }();

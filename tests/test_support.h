@@ -25,8 +25,9 @@ struct DatabasePair {
     std::string instruction(const std::string& id, const std::string& operation) const;
 };
 
-// A fresh copy of the sample pair (embedded files) in `dir`; the pair is built
-// once per test run and copied from then on.
+// A fresh copy of the sample pair (embedded files) in `dir`. The pair is
+// built once per test run (the CTest fixture SampleDatabases.Build, or once
+// per process when a test program runs by hand) and copied from then on.
 DatabasePair sample_databases(const TempDir& dir);
 
 // The server to reach for "host:path" tests (TARVEK_TEST_SERVER, for example
