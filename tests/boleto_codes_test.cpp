@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp1252.h"
+#include "tests/boleto_test_codes.h"
 
 namespace tarvek {
 namespace {
@@ -56,30 +57,9 @@ TEST(BoletoCodes, DueDateFactorRestartsOnTheTwentySecondOfFebruary2025) {
     }
 }
 
-// A barcode and its line made from their parts, the check digits computed
-// by the functions tested above.
-struct Parts {
-    std::string bank = "237";
-    char currency = '9';
-    std::string factor = "9656";
-    std::string value = "0000035000";
-    std::string free = "1234092400000000100123450";
-};
-
-std::string barcode_of(const Parts& p) {
-    const std::string rest = p.bank + p.currency + p.factor + p.value + p.free;
-    return rest.substr(0, 4) + std::to_string(barcode_check_digit(rest)) + rest.substr(4);
-}
-
-std::string line_of(const std::string& barcode) {
-    const std::string free = barcode.substr(19);
-    std::string line;
-    for (const std::string& field :
-         {barcode.substr(0, 4) + free.substr(0, 5), free.substr(5, 10), free.substr(15, 10)}) {
-        line += field + std::to_string(line_field_check_digit(field)) + " ";
-    }
-    return line + barcode.substr(4, 1) + " " + barcode.substr(5, 14);
-}
+using test::barcode_of;
+using test::line_of;
+using Parts = test::CodeParts;
 
 struct FaultCase {
     const char* label;
@@ -120,6 +100,8 @@ std::vector<FaultCase> fault_cases() {
     no_value.value = "0000000000";
     Parts other_value;
     other_value.value = "0000035001";
+    Parts thousands;
+    thousands.value = "0000150000";
     Parts other_currency;
     other_currency.currency = '8';
     Parts other_free = Parts{};
@@ -151,51 +133,78 @@ std::vector<FaultCase> fault_cases() {
               [](BoletoCodes& c) {
                   c.due = Date{2025, 3, 1};
               }),
-         {"fator de vencimento do código de barras 0007, esperado 1007 (vencimento 01/03/2025)"}},
+         {"o código de barras vence em 14/10/1997, o boleto em 01/03/2025"}},
         {"factor of another day",
          with([](BoletoCodes& c) {
              c.due = Date{2024, 3, 16};
          }),
-         {"fator de vencimento do código de barras 9656, esperado 9657 (vencimento 16/03/2024)"}},
+         {"o código de barras vence em 15/03/2024, o boleto em 16/03/2024"}},
         {"factor 0000 without a due date",
          made(no_due_date, [](BoletoCodes& c) { c.due.reset(); }),
          {}},
         {"a factor but no due date",
          with([](BoletoCodes& c) { c.due.reset(); }),
-         {"fator de vencimento do código de barras 9656, esperado 0000 (boleto sem vencimento)"}},
+         {"o código de barras tem vencimento (fator 9656), o boleto não tem"}},
+        {"factor of the cycle after the restart, a day off",
+         made(restart,
+              [](BoletoCodes& c) {
+                  c.due = Date{2025, 2, 23};
+              }),
+         {"o código de barras vence em 22/02/2025, o boleto em 23/02/2025"}},
+        {"due date before the first factor",
+         with([](BoletoCodes& c) {
+             c.due = Date{1997, 10, 6};
+         }),
+         {"o boleto vence em 06/10/1997, antes de 07/10/1997, o primeiro dia de um código de "
+          "barras"}},
         {"value 0, filled in at payment", made(no_value, nothing), {}},
+        {"value of thousands, a cent off",
+         made(thousands, [](BoletoCodes& c) { c.value_cents = 150001; }),
+         {"o código de barras é de R$ 1.500,00, o boleto de R$ 1.500,01"}},
+        {"a value, but none on the boleto",
+         with([](BoletoCodes& c) { c.value_cents.reset(); }),
+         {"o código de barras é de R$ 350,00, o boleto não tem valor"}},
         {"value of another amount",
          made(other_value, nothing),
-         {"valor do código de barras 350,01, esperado 350,00"}},
+         {"o código de barras é de R$ 350,01, o boleto de R$ 350,00"}},
         {"another bank",
          with([](BoletoCodes& c) { c.bank_code = "748"; }),
-         {"banco do código de barras 237, esperado 748"}},
+         {"o código de barras é do banco 237, o boleto do banco 748"}},
         {"currency other than real",
          made(other_currency, nothing),
-         {"código da moeda no código de barras 8, esperado 9"}},
+         {"o código de barras tem a moeda 8, e não 9 (real)"}},
         {"general check digit",
          with([](BoletoCodes& c) { (*c.barcode)[4] = '8'; }),
-         {"dígito verificador geral do código de barras 8, esperado 9",
-          "campo 4 da linha digitável 9, esperado 8 pelo código de barras"}},
+         {"o dígito verificador do código de barras é 8, mas pelos outros dígitos seria 9",
+          "o campo 4 da linha digitável não é o do código de barras (9 na linha, 8 no código de "
+          "barras)"}},
         {"check digit of a line field",
          with([](BoletoCodes& c) { (*c.line)[23] = '4'; }),
-         {"dígito verificador do campo 2 da linha digitável 4, esperado 3"}},
+         {"o dígito do campo 2 da linha digitável é 4, mas pelo campo seria 3"}},
         {"line of another barcode",
          with([&](BoletoCodes& c) { c.line = line_of(barcode_of(other_free)); }),
-         {"campo 3 da linha digitável 0900123450, esperado 0100123450 pelo código de barras",
-          "campo 4 da linha digitável 4, esperado 9 pelo código de barras"}},
-        {"barcode null", with([](BoletoCodes& c) { c.barcode.reset(); }), {"sem código de barras"}},
-        {"barcode blank", with([](BoletoCodes& c) { c.barcode = "  "; }), {"sem código de barras"}},
+         {"o campo 3 da linha digitável não é o do código de barras (0900123450 na linha, "
+          "0100123450 no código de barras)",
+          "o campo 4 da linha digitável não é o do código de barras (4 na linha, 9 no código de "
+          "barras)"}},
+        {"barcode null",
+         with([](BoletoCodes& c) { c.barcode.reset(); }),
+         {"o boleto não tem código de barras"}},
+        {"barcode blank",
+         with([](BoletoCodes& c) { c.barcode = "  "; }),
+         {"o boleto não tem código de barras"}},
         {"barcode short",
          with([](BoletoCodes& c) { c.barcode->pop_back(); }),
-         {"código de barras com 43 dígitos, esperado 44"}},
+         {"o código de barras tem 43 dígitos, e não 44"}},
         {"letter in the barcode",
          with([](BoletoCodes& c) { (*c.barcode)[10] = 'O'; }),
-         {"código de barras com o caractere \"O\""}},
-        {"line null", with([](BoletoCodes& c) { c.line.reset(); }), {"sem linha digitável"}},
+         {"o código de barras tem o caractere \"O\""}},
+        {"line null",
+         with([](BoletoCodes& c) { c.line.reset(); }),
+         {"o boleto não tem linha digitável"}},
         {"line short",
          with([](BoletoCodes& c) { c.line->pop_back(); }),
-         {"linha digitável com 46 dígitos, esperado 47"}},
+         {"a linha digitável tem 46 dígitos, e não 47"}},
     };
 }
 
@@ -253,43 +262,47 @@ TEST(BoletoCodes, PixPayloadFaults) {
         {"amount other than the boleto's",
          kPixWithAmount,
          149999,
-         {"Pix copia e cola com o valor 1500,00, esperado 1499,99"}},
+         {"o Pix copia e cola é de R$ 1.500,00, o boleto de R$ 1.499,99"}},
         {"CRC wrong",
          replaced(kPixExample, "63041D3D", "63041D3E"),
          0,
-         {"Pix copia e cola com CRC 1D3E, esperado 1D3D"}},
+         {"o CRC do Pix copia e cola é 1D3E, mas pelo conteúdo seria 1D3D"}},
         {"CRC in lower case",
          replaced(kPixExample, "63041D3D", "63041d3d"),
          0,
-         {"Pix copia e cola com CRC 1d3d, esperado 1D3D"}},
+         {"o CRC do Pix copia e cola está em minúsculas (1d3d)"}},
         {"no CRC field",
          kPixExample.substr(0, kPixExample.size() - 8),
          0,
-         {"Pix copia e cola sem o campo do CRC (6304) no fim"}},
+         {"o Pix copia e cola não termina com o campo do CRC (6304)"}},
         {"a field longer than what follows",
          kPixExample.substr(0, kPixExample.size() - 2),
          0,
-         {"Pix copia e cola: campos EMV malformados (identificador, tamanho e valor)"}},
+         {"o Pix copia e cola tem um campo malformado na posição 130 (cada campo é "
+          "identificador, tamanho e valor)"}},
         {"no Pix domain",
          replaced(kPixWithAmount, "br.gov.bcb.pix", "br.gov.bcb.xyz"),
          150000,
-         {"Pix copia e cola sem o domínio br.gov.bcb.pix",
-          "Pix copia e cola com CRC 8A7A, esperado 631A"}},
+         {"o Pix copia e cola não traz o domínio br.gov.bcb.pix",
+          "o CRC do Pix copia e cola é 8A7A, mas pelo conteúdo seria 631A"}},
         {"other format indicator",
          replaced(kPixExample, "000201", "000202"),
          0,
-         {"Pix copia e cola começa com \"000202\", esperado \"000201\"",
-          "Pix copia e cola com CRC 1D3D, esperado BAA3"}},
+         {"o Pix copia e cola começa com \"000202\", e não com \"000201\"",
+          "o CRC do Pix copia e cola é 1D3D, mas pelo conteúdo seria BAA3"}},
         {"512 characters", sized(512), 0, {}},
-        {"513 characters", sized(513), 0, {"Pix copia e cola com 513 caracteres, máximo 512"}},
+        {"513 characters",
+         sized(513),
+         0,
+         {"o Pix copia e cola tem 513 caracteres, mais que os 512 permitidos"}},
         {"a byte outside Windows-1252",
          replaced(kPixExample, "Fulano", "Ful\x81no"),
          0,
-         {"Pix copia e cola com o byte 129, que não é um caractere"}},
+         {"o Pix copia e cola tem um byte que não é caractere (código 129) na posição 97"}},
         {"a control character",
          replaced(kPixExample, "Fulano", "Ful\nno"),
          0,
-         {"Pix copia e cola com o byte 10, que não é um caractere"}},
+         {"o Pix copia e cola tem uma quebra de linha na posição 97"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> expected;
@@ -300,17 +313,69 @@ TEST(BoletoCodes, PixPayloadFaults) {
     EXPECT_EQ(sized(513).size(), 513u);
 }
 
-TEST(BoletoCodes, MessageNamesTwentyBoletosThenCountsTheRest) {
-    std::vector<BoletoFailure> failures;
-    for (int i = 1; i <= 23; ++i) failures.push_back({"Boleto " + std::to_string(i), {"a", "b"}});
-    const std::string message = boleto_code_message(failures);
-    EXPECT_EQ(message.rfind(utf8_to_cp1252("Boletos com códigos que nenhum banco aceita"), 0), 0u);
-    EXPECT_NE(message.find("\nBoleto 1: a; b\n"), std::string::npos);
-    EXPECT_NE(message.find("\nBoleto 20: a; b\n"), std::string::npos);
-    EXPECT_EQ(message.find("Boleto 21"), std::string::npos);
-    EXPECT_NE(message.find(utf8_to_cp1252("\ne mais 3 boletos com códigos inválidos")),
-              std::string::npos);
-    EXPECT_EQ(boleto_code_message({failures[0]}).find("e mais"), std::string::npos);
+BoletoFailure failure(int key, bool waivable) {
+    return {.boleto = {.key = std::to_string(key),
+                       .nosso_numero = "09 / 24000000002 - 0",
+                       .payer = utf8_to_cp1252("João da Silva Araújo"),
+                       .document = "001235",
+                       .instalment = "1",
+                       .due = Date{2024, 4, 11},
+                       .value_cents = 150000},
+            .faults = {utf8_to_cp1252("o código de barras vence em 10/04/2024, o boleto em "
+                                      "11/04/2024"),
+                       utf8_to_cp1252("o código de barras é de R$ 1.500,00, o boleto de R$ "
+                                      "1.500,01")},
+            .waivable = waivable};
+}
+
+// The whole refusal, as the clerk reads it.
+TEST(BoletoCodes, RefusalMessages) {
+    const std::string boleto2 =
+        "João da Silva Araújo, documento 001235, parcela 1, vencimento 11/04/2024, R$ 1.500,00 "
+        "(boleto 2, nosso número 09 / 24000000002 - 0): o código de barras vence em 10/04/2024, "
+        "o boleto em 11/04/2024; o código de barras é de R$ 1.500,00, o boleto de R$ 1.500,01.";
+    const std::string heading = "Nenhum documento foi gerado: os códigos destes boletos têm erros.";
+    const std::string what_to_do =
+        "Corrija ou gere de novo no ERP os códigos destes boletos e emita o documento outra vez.";
+    const std::string waiver =
+        " Se o banco desta carteira sabidamente gera os códigos de outro modo, a linha "
+        "DISPENSA_VERIFICACAO = SIM da carteira 1 em Config_Boletos dispensa as verificações do "
+        "banco; o Pix copia e cola continua verificado.";
+    BoletoFailure pix_only = failure(3, false);
+    pix_only.boleto = {.key = "3"};
+    pix_only.faults = {utf8_to_cp1252("o CRC do Pix copia e cola está em minúsculas (bfdb)")};
+    std::vector<BoletoFailure> many;
+    for (int key = 1; key <= 23; ++key) many.push_back(failure(key, true));
+    std::string first_twenty;
+    for (int key = 1; key <= 20; ++key) {
+        std::string line = boleto2;
+        line.replace(line.find("boleto 2,"), 9, "boleto " + std::to_string(key) + ",");
+        first_twenty += line + "\n";
+    }
+    const struct {
+        const char* label;
+        std::vector<BoletoFailure> failures;
+        std::string message;  // UTF-8
+    } cases[] = {
+        {"a boleto of the bank's codes",
+         {failure(2, true)},
+         heading + "\n" + boleto2 + "\n" + what_to_do + waiver},
+        {"a Pix payload alone: no waiver to offer",
+         {pix_only},
+         heading +
+             "\npagador sem nome, sem vencimento, sem valor (boleto 3): o CRC do Pix copia e "
+             "cola está em minúsculas (bfdb).\n" +
+             what_to_do},
+        {"twenty boletos, then how many more", many,
+         heading + "\n" + first_twenty + "E mais 3 boletos com erros nos códigos.\n" + what_to_do +
+             waiver},
+        {"one more", std::vector<BoletoFailure>(many.begin(), many.begin() + 21),
+         heading + "\n" + first_twenty + "E mais 1 boleto com erros nos códigos.\n" + what_to_do +
+             waiver},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cp1252_to_utf8(boleto_code_message(c.failures, "1")), c.message) << c.label;
+    }
 }
 
 }  // namespace

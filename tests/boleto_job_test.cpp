@@ -215,25 +215,27 @@ TEST_F(BoletoJob, BoletoWithAFaultyCodeRefusesTheDocument) {
         const char* fault;   // UTF-8
     } cases[] = {
         {"general check digit", "codbarras = overlay(codbarras placing '8' from 5 for 1)",
-         "dígito verificador geral do código de barras 8, esperado 9"},
+         "o dígito verificador do código de barras é 8, mas pelos outros dígitos seria 9"},
         {"line field check digit",
          "linhadigitavel = overlay(linhadigitavel placing '4' from 24 for 1)",
-         "dígito verificador do campo 2 da linha digitável 4, esperado 3"},
+         "o dígito do campo 2 da linha digitável é 4, mas pelo campo seria 3"},
         {"line of another barcode",
          "linhadigitavel = overlay(linhadigitavel placing '9' from 27 for 1)",
-         "campo 3 da linha digitável 0900123450, esperado 0100123450 pelo código de barras"},
+         "o campo 3 da linha digitável não é o do código de barras (0900123450 na linha, "
+         "0100123450 no código de barras)"},
         {"due date", "datavencimento = datavencimento + 1",
-         "fator de vencimento do código de barras 9656, esperado 9657 (vencimento 16/03/2024)"},
-        {"value", "valorboleto = 350.01", "valor do código de barras 350,00, esperado 350,01"},
+         "o código de barras vence em 15/03/2024, o boleto em 16/03/2024"},
+        {"value", "valorboleto = 350.01",
+         "o código de barras é de R$ 350,00, o boleto de R$ 350,01"},
         {"bank", "codbarras = overlay(codbarras placing '7' from 1 for 1)",
-         "banco do código de barras 737, esperado 237"},
-        {"no barcode", "codbarras = null", "sem código de barras"},
+         "o código de barras é do banco 737, o boleto do banco 237"},
+        {"no barcode", "codbarras = null", "o boleto não tem código de barras"},
     };
     const std::string copy =
         "insert into boletos (CHAVEBOLETO, CHAVECONTACORRENTE, NOSSONUMERO, NRO_BANCO, "
-        "DATAVENCIMENTO, VALORBOLETO, CODBARRAS, LINHADIGITAVEL, COD_CLI, NOMESACADO) "
-        "select 500, 1, NOSSONUMERO, NRO_BANCO, DATAVENCIMENTO, VALORBOLETO, CODBARRAS, "
-        "LINHADIGITAVEL, COD_CLI, NOMESACADO from boletos where CHAVEBOLETO = 1";
+        "DATAVENCIMENTO, VALORBOLETO, CODBARRAS, LINHADIGITAVEL, COD_CLI, NOMESACADO, NRO_TIT, "
+        "NRO_PAR) select 500, 1, NOSSONUMERO, NRO_BANCO, DATAVENCIMENTO, VALORBOLETO, CODBARRAS, "
+        "LINHADIGITAVEL, COD_CLI, NOMESACADO, NRO_TIT, NRO_PAR from boletos where CHAVEBOLETO = 1";
     for (const auto& c : cases) {
         test::execute_sql(pair.receber, "delete from boletos where CHAVEBOLETO = 500");
         test::execute_sql(pair.receber, copy);
@@ -241,9 +243,17 @@ TEST_F(BoletoJob, BoletoWithAFaultyCodeRefusesTheDocument) {
                                             " where CHAVEBOLETO = 500");
         const auto r = run(pair.instruction("77", "email"));
         EXPECT_EQ(r.exit_code, 1) << c.label << "\n" << r.err;
-        EXPECT_NE(r.err.find("Boleto 500 (nosso n\xC3\xBAmero "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Transportes Ribeir\xC3\xA3o Ltda, documento 001234, parcela 1, "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("(boleto 500, nosso n\xC3\xBAmero 09 / 24000000001 - 2): "),
+                  std::string::npos)
+            << r.err;
         EXPECT_NE(r.err.find(c.fault), std::string::npos) << c.label << "\n" << r.err;
-        EXPECT_EQ(r.err.find("Boleto 1 "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("(boleto 1,"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("DISPENSA_VERIFICACAO = SIM da carteira 1 em Config_Boletos"),
+                  std::string::npos)
+            << r.err;
         EXPECT_TRUE(test::documents_in(home).empty()) << c.label;
         EXPECT_TRUE(result_rows("77").empty()) << c.label;
     }
@@ -258,7 +268,8 @@ TEST_F(BoletoJob, BoletoWithAFaultyCodeRefusesTheDocument) {
 }
 
 // A Pix payload that fails its checks refuses the document like a faulty
-// code; a valid one passes.
+// code, the portfolio's waiver or not: a payload is the central bank's
+// format, whatever the bank; a valid one passes.
 TEST_F(BoletoJob, PixPayloadIsCheckedBeforeAnythingIsWritten) {
     // Boleto 1 is 350.00; the payload's CRC was computed apart from this program.
     const std::string payload =
@@ -267,24 +278,271 @@ TEST_F(BoletoJob, PixPayloadIsCheckedBeforeAnythingIsWritten) {
     const struct {
         const char* label;
         std::string crc;
+        bool waiver;
         int exit_code;
-    } cases[] = {{"CRC wrong", "0000", 1}, {"valid", "D190", 0}};
+    } cases[] = {{"CRC wrong", "0000", false, 1},
+                 {"CRC wrong under the waiver", "0000", true, 1},
+                 {"CRC in lower case under the waiver", "d190", true, 1},
+                 {"valid", "D190", false, 0}};
     for (const auto& c : cases) {
         test::execute_sql(pair.receber, "update boletos set PIXCOPIAECOLA = '" + payload + c.crc +
                                             "' where CHAVEBOLETO = 1");
+        test::execute_sql(pair.receber,
+                          "delete from Config_Boletos where Campo_Ref = 'DISPENSA_VERIFICACAO'");
+        if (c.waiver) {
+            test::execute_sql(pair.receber,
+                              "insert into Config_Boletos (cod_carteira, Campo_Ref, Campo_Valor) "
+                              "values (1, 'DISPENSA_VERIFICACAO', 'SIM')");
+        }
         const auto r = run(pair.instruction("77", "email"));
         EXPECT_EQ(r.exit_code, c.exit_code) << c.label << "\n" << r.err;
         if (c.exit_code == 0) {
             EXPECT_EQ(result_rows("77"), std::vector<std::string>{pdf_path()}) << c.label;
             continue;
         }
-        EXPECT_NE(r.err.find("Boleto 1 (nosso n\xC3\xBAmero 09 / 24000000001 - 2): Pix copia e "
-                             "cola com CRC 0000, esperado D190"),
+        const std::string fault =
+            c.crc == "0000" ? "o CRC do Pix copia e cola \xC3\xA9 0000, mas pelo conte\xC3\xBA"
+                              "do seria D190."
+                            : "o CRC do Pix copia e cola est\xC3\xA1 em min\xC3\xBAsculas (d190).";
+        EXPECT_NE(r.err.find("\nTransportes Ribeir\xC3\xA3o Ltda, documento 001234, parcela 1, "
+                             "vencimento 15/03/2024, R$ 350,00 (boleto 1, nosso n\xC3\xBAmero 09 "
+                             "/ 24000000001 - 2): " +
+                             fault + "\n"),
                   std::string::npos)
+            << c.label << "\n"
             << r.err;
+        // The waiver would not let a payload through: it is not offered.
+        EXPECT_EQ(r.err.find("DISPENSA_VERIFICACAO"), std::string::npos) << r.err;
         EXPECT_TRUE(test::documents_in(home).empty()) << c.label;
         EXPECT_TRUE(result_rows("77").empty()) << c.label;
     }
+}
+
+// A copy of a sample boleto under another key, with the codes and the
+// nosso número given.
+void copy_boleto(const std::string& database, int from, int key, const std::string& barcode,
+                 const std::string& line, const std::string& nosso_numero) {
+    test::execute_sql(database,
+                      "insert into boletos (CHAVEBOLETO, CHAVECONTACORRENTE, COD_CLI, NRO_TIT, "
+                      "NRO_PAR, NOMESACADO, DATAVENCIMENTO, VALORBOLETO, NRO_BANCO, NOSSONUMERO, "
+                      "CODBARRAS, LINHADIGITAVEL) select " +
+                          std::to_string(key) +
+                          ", CHAVECONTACORRENTE, COD_CLI, NRO_TIT, NRO_PAR, NOMESACADO, "
+                          "DATAVENCIMENTO, VALORBOLETO, NRO_BANCO, '" +
+                          nosso_numero + "', '" + barcode + "', '" + line +
+                          "' from boletos where CHAVEBOLETO = " + std::to_string(from));
+}
+
+struct FreeFieldMutant {
+    int key;
+    const char* barcode;
+    const char* line;
+    const char* nosso_numero;
+    const char* message_line;  // UTF-8
+};
+
+// Of each bank whose free field is known, copies of a sample boleto whose
+// codes hold together (check digits, factor, value, bank) but whose free
+// field carries another account, another nosso número, or a wrong check
+// digit of the bank's own: the document is refused, a line for each, as the
+// clerk reads it; the sample boletos pass. The portfolio's waiver lets them
+// through. The codes were worked out apart from this program by the banks'
+// published rules.
+TEST_F(BoletoJob, FreeFieldOfEachBankAgreesWithWhatTheBoletoPrints) {
+    const struct {
+        const char* label;
+        const char* id;
+        const char* file;
+        int portfolio;
+        int boleto;  // the sample boleto copied
+        std::vector<FreeFieldMutant> mutants;
+    } cases[] = {
+        {"Bradesco",
+         "77",
+         "Bradesco_237.pdf",
+         1,
+         1,
+         {
+             {501, "23796965600000350001234092400000000100123460",
+              "23791.23405 92400.000003 01001.234606 6 96560000035000", "240000000012",
+              "Transportes Ribeirão Ltda, documento 001234, parcela 1, vencimento 15/03/2024, R$ "
+              "350,00 (boleto 501, nosso número 09 / 24000000001 - 2): o código de barras traz a "
+              "conta 0012346, o boleto 0012345."},
+             {502, "23794965600000350001234092400000000900123450",
+              "23791.23405 92400.000003 09001.234500 4 96560000035000", "240000000012",
+              "Transportes Ribeirão Ltda, documento 001234, parcela 1, vencimento 15/03/2024, R$ "
+              "350,00 (boleto 502, nosso número 09 / 24000000001 - 2): o código de barras traz o "
+              "nosso número 24000000009, o boleto 24000000001."},
+             {503, "23799965600000350001234092400000000100123450",
+              "23791.23405 92400.000003 01001.234507 9 96560000035000", "240000000013",
+              "Transportes Ribeirão Ltda, documento 001234, parcela 1, vencimento 15/03/2024, R$ "
+              "350,00 (boleto 503, nosso número 09 / 24000000001 - 3): no boleto, o dígito do "
+              "nosso número é 3, mas pela regra do banco seria 2."},
+         }},
+        {"CresolThroughBradesco",
+         "86",
+         "Cresol_2372.pdf",
+         10,
+         19,
+         {
+             {501, "23791993200000760002856092400000001900987660",
+              "23792.85600 92400.000003 19009.876608 1 99320000076000", "240000000195",
+              "Comércio de Peças Éden Ltda, documento 010001, parcela 1, vencimento 16/12/2024, R$ "
+              "760,00 (boleto 501, nosso número 09 / 24000000019 - 5): o código de barras traz a "
+              "conta 0098766, o boleto 0098765."},
+             {502, "23796993200000760002856092400000009100987650",
+              "23792.85600 92400.000003 91009.876508 6 99320000076000", "240000000195",
+              "Comércio de Peças Éden Ltda, documento 010001, parcela 1, vencimento 16/12/2024, R$ "
+              "760,00 (boleto 502, nosso número 09 / 24000000019 - 5): o código de barras traz o "
+              "nosso número 24000000091, o boleto 24000000019."},
+             {503, "23793993200000760002856092400000001900987650",
+              "23792.85600 92400.000003 19009.876509 3 99320000076000", "240000000190",
+              "Comércio de Peças Éden Ltda, documento 010001, parcela 1, vencimento 16/12/2024, R$ "
+              "760,00 (boleto 503, nosso número 09 / 24000000019 - 0): no boleto, o dígito do "
+              "nosso número é 0, mas pela regra do banco seria 5."},
+         }},
+        {"Itau",
+         "83",
+         "Itau_341.pdf",
+         7,
+         14,
+         {
+             {501, "34192987000000980001092400001490057125197000",
+              "34191.09248 00001.490051 71251.970001 2 98700000098000", "240000149",
+              "Agropecuária Ouro Verde, documento 007701, parcela 1, vencimento 15/10/2024, R$ "
+              "980,00 (boleto 501, nosso número 109/24000014-9): o código de barras traz a conta "
+              "12519, o boleto 12345."},
+             {502, "34192987000000980001092400002890057123457000",
+              "34191.09248 00002.890051 71234.570001 2 98700000098000", "240000149",
+              "Agropecuária Ouro Verde, documento 007701, parcela 1, vencimento 15/10/2024, R$ "
+              "980,00 (boleto 502, nosso número 109/24000014-9): o código de barras traz o nosso "
+              "número 24000028, o boleto 24000014."},
+             {503, "34198987000000980001092400001430057123457000",
+              "34191.09248 00001.430057 71234.570001 8 98700000098000", "240000143",
+              "Agropecuária Ouro Verde, documento 007701, parcela 1, vencimento 15/10/2024, R$ "
+              "980,00 (boleto 503, nosso número 109/24000014-3): no código de barras, o DAC do "
+              "nosso número é 3, mas pela regra do banco seria 9."},
+         }},
+        {"Sicredi",
+         "80",
+         "Sicredi_748-B.pdf",
+         4,
+         9,
+         {
+             {501, "74893980900001875401124200009007100554326108",
+              "74891.12420 00009.007105 05543.261084 3 98090000187540", "242000090",
+              "Agropecuária Ouro Verde, documento 004410, parcela 1, vencimento 15/08/2024, R$ "
+              "1.875,40 (boleto 501, nosso número 24/200009-0): o código de barras traz o código "
+              "do beneficiário 54326, o boleto 54321."},
+             {502, "74891980900001875401124200012007100554321109",
+              "74891.12420 00012.007100 05543.211097 1 98090000187540", "242000090",
+              "Agropecuária Ouro Verde, documento 004410, parcela 1, vencimento 15/08/2024, R$ "
+              "1.875,40 (boleto 502, nosso número 24/200009-0): o código de barras traz o nosso "
+              "número 242000120, o boleto 242000090."},
+             {503, "74891980900001875401124200009007100554321105",
+              "74891.12420 00009.007105 05543.211055 1 98090000187540", "242000090",
+              "Agropecuária Ouro Verde, documento 004410, parcela 1, vencimento 15/08/2024, R$ "
+              "1.875,40 (boleto 503, nosso número 24/200009-0): no código de barras, o dígito "
+              "verificador do campo livre é 5, mas pela regra do banco seria 6."},
+         }},
+        {"Sicoob",
+         "81",
+         "Sicoob_756.pdf",
+         5,
+         11,
+         {
+             {501, "75692982700000275001306901123456800005010001",
+              "75691.30698 01123.456806 00050.100015 2 98270000027500", "0000005010",
+              "Transportes Ribeirão Ltda, documento 005501, parcela 1, vencimento 02/09/2024, R$ "
+              "275,00 (boleto 501, nosso número 501-0): o código de barras traz o código do "
+              "beneficiário 1234568, o boleto 1234567."},
+             {502, "75691982700000275001306901123456700005178001",
+              "75691.30698 01123.456707 00051.780013 1 98270000027500", "0000005028",
+              "Transportes Ribeirão Ltda, documento 005501, parcela 1, vencimento 02/09/2024, R$ "
+              "275,00 (boleto 502, nosso número 502-8): o código de barras traz o nosso número "
+              "0000517, o boleto 502."},
+             {503, "75699982700000275001306901123456700005036001",
+              "75691.30698 01123.456707 00050.360015 9 98270000027500", "0000005036",
+              "Transportes Ribeirão Ltda, documento 005501, parcela 1, vencimento 02/09/2024, R$ "
+              "275,00 (boleto 503, nosso número 503-6): no código de barras, o dígito do nosso "
+              "número é 6, mas pela regra do banco seria 5."},
+         }},
+        {"Banrisul",
+         "84",
+         "Banrisul_041.pdf",
+         8,
+         16,
+         {
+             {501, "04191988000000320002111021234568240000164046",
+              "04192.11107 21234.568240 00001.640465 1 98800000032000", "2400001661",
+              "João da Silva Araújo, documento 008801, parcela 1, vencimento 25/10/2024, R$ 320,00 "
+              "(boleto 501, nosso número 2400001661): o código de barras traz o código do "
+              "beneficiário 1234568, o boleto 1234567."},
+             {502, "04191988000000320002111021234567240000994029",
+              "04192.11107 21234.567242 00009.940297 1 98800000032000", "2400001661",
+              "João da Silva Araújo, documento 008801, parcela 1, vencimento 25/10/2024, R$ 320,00 "
+              "(boleto 502, nosso número 2400001661): o código de barras traz o nosso número "
+              "24000099, o boleto 24000016."},
+             {503, "04198988000000320002111021234567240000164068",
+              "04192.11107 21234.567242 00001.640689 8 98800000032000", "2400001661",
+              "João da Silva Araújo, documento 008801, parcela 1, vencimento 25/10/2024, R$ 320,00 "
+              "(boleto 503, nosso número 2400001661): no código de barras, o duplo dígito do campo "
+              "livre é 68, mas pela regra do banco seria 69."},
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const FreeFieldMutant& m : c.mutants)
+            copy_boleto(pair.receber, c.boleto, m.key, m.barcode, m.line, m.nosso_numero);
+        const auto r = run(pair.instruction(c.id, "email"));
+        EXPECT_EQ(r.exit_code, 1) << c.label << "\n" << r.err;
+        for (const FreeFieldMutant& m : c.mutants) {
+            EXPECT_NE(r.err.find("\n" + std::string(m.message_line) + "\n"), std::string::npos)
+                << c.label << " " << m.key << "\n"
+                << r.err;
+        }
+        // No line for the sample boletos.
+        std::size_t named = 0;
+        for (std::size_t at = r.err.find("(boleto "); at != std::string::npos;
+             at = r.err.find("(boleto ", at + 1))
+            ++named;
+        EXPECT_EQ(named, c.mutants.size()) << r.err;
+        EXPECT_NE(r.err.find("DISPENSA_VERIFICACAO = SIM da carteira " +
+                             std::to_string(c.portfolio) + " em Config_Boletos"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(test::documents_in(home).empty()) << c.label;
+        EXPECT_TRUE(result_rows(c.id).empty()) << c.label;
+
+        test::execute_sql(pair.receber,
+                          "insert into Config_Boletos (cod_carteira, Campo_Ref, Campo_Valor) "
+                          "values (" +
+                              std::to_string(c.portfolio) + ", 'DISPENSA_VERIFICACAO', 'SIM')");
+        const auto waived = run(pair.instruction(c.id, "email"));
+        EXPECT_EQ(waived.exit_code, 0) << c.label << "\n" << waived.err;
+        EXPECT_EQ(result_rows(c.id), std::vector<std::string>{pdf_path(c.file)}) << c.label;
+        fs::remove_all(home + "/driveKVL");
+        test::execute_sql(pair.receber, "delete from boletos where CHAVEBOLETO > 500");
+    }
+}
+
+// Under its own bank code the cooperative's free field is not known: a
+// boleto whose free field carries another account is printed.
+TEST_F(BoletoJob, CresolUnderItsOwnCodeChecksTheCodesButNotTheFreeField) {
+    copy_boleto(pair.receber, 18, 501, "13397992600000150503169092400000001800012350",
+                "13393.16901 92400.000003 18000.123507 7 99260000015050", "240000000187");
+    const auto r = run(pair.instruction("85", "email"));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(result_rows("85"), std::vector<std::string>{pdf_path("Cresol_2372.pdf")});
+
+    // The envelope still holds: a value other than the code's is refused.
+    test::execute_sql(pair.receber,
+                      "update boletos set VALORBOLETO = 150.51 where CHAVEBOLETO = 501");
+    const auto refused = run(pair.instruction("85", "email"));
+    EXPECT_EQ(refused.exit_code, 1) << refused.err;
+    EXPECT_NE(refused.err.find("(boleto 501, nosso n\xC3\xBAmero 09 / 24000000018 - 7): o c\xC3\xB3"
+                               "digo de barras \xC3\xA9 de R$ 150,50, o boleto de R$ 150,51."),
+              std::string::npos)
+        << refused.err;
 }
 
 TEST_F(BoletoJob, BadInstructionsFailClearlyWithoutAResultRow) {
@@ -1067,7 +1325,8 @@ TEST_F(BoletoJob, NullAndOverlongColumnsStillMakeWholeDocuments) {
         "DATAVENCIMENTO = NULL, VALORBOLETO = NULL, DESMONSTRATIVO = NULL, INSTRUCOESCAIXA = NULL, "
         "LIN_ADC1 = NULL, LIN_ADC2 = NULL, LIN_ADC3 = NULL, LIN_ADC4 = NULL, LIN_ADC5 = NULL, "
         "NRO_TIT = NULL, NRO_PAR = NULL, DATAEMISSAO = NULL, NOSSONUMERO = NULL, LINHADIGITAVEL = "
-        "NULL, CODBARRAS = NULL where chaveboleto in (5, 9, 11, 14, 16, 18, 19)");
+        "NULL, CODBARRAS = NULL, PIXCOPIAECOLA = NULL where chaveboleto in (5, 9, 11, 14, 16, 18, "
+        "19)");
     const std::string w50(50, 'W');
     const std::string w80(80, 'W');
     test::execute_sql(pair.receber,
@@ -1079,7 +1338,8 @@ TEST_F(BoletoJob, NullAndOverlongColumnsStillMakeWholeDocuments) {
     test::execute_sql(pair.receber,
                       "update Config_Boletos set Campo_Valor = 'SIM' where Campo_Ref = "
                       "'SICB_COMPROVANTE'");
-    // Boletos without codes would be refused before their layout is tried.
+    // Boletos without codes would be refused before their layout is tried (a
+    // Pix payload's amount, without a value, even under the waiver).
     for (const int portfolio : {3, 4, 5, 7, 8, 9, 10}) {
         test::execute_sql(pair.receber,
                           "insert into Config_Boletos (cod_carteira, Campo_Ref, Campo_Valor) "

@@ -290,9 +290,10 @@ TEST_F(PreparedSamples, BoletoWithAFaultyCodeOpensNoPreview) {
     EXPECT_EQ(prepare({"81", "print"}), nullptr);
     EXPECT_TRUE(previews.empty());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(utf8_to_cp1252("Boleto 12 (nosso número ")), std::string::npos)
+    EXPECT_NE(messages[0].find(utf8_to_cp1252("(boleto 12, nosso número 12-2): ")),
+              std::string::npos)
         << cp1252_to_utf8(messages[0]);
-    EXPECT_NE(messages[0].find(utf8_to_cp1252("dígito verificador geral do código de barras 8")),
+    EXPECT_NE(messages[0].find(utf8_to_cp1252("o dígito verificador do código de barras é 8")),
               std::string::npos)
         << cp1252_to_utf8(messages[0]);
 }

@@ -94,6 +94,103 @@ enum class BoletoAdjustment : std::uint8_t {
     LogoSwap,
 };
 
+// The free field: positions 20 to 44 of the barcode, laid out by the bank.
+// A bank's row says where it carries what the boleto prints and which check
+// digits it holds; free_field_faults (boleto_free_field.h) checks them.
+
+// How a check digit is computed from its digits.
+enum class BoletoCheckRule : std::uint8_t {
+    // Weights 2 and 1 from the right, the digits of each product summed,
+    // 10 minus the remainder of 10; 10 is 0.
+    Modulo10,
+    // Weights 2 to 7 from the right, 11 minus the remainder of 11;
+    // remainder 0 is 0, remainder 1 is P.
+    Modulo11Base7,
+    // Weights 2 to 9 from the right, 11 minus the remainder of 11;
+    // remainders 0 and 1 are 0.
+    Modulo11Base9,
+    // Weights 3, 1, 9, 7 repeated from the left, 11 minus the remainder of
+    // 11; remainders 0 and 1 are 0.
+    Modulo11Weights3197,
+    // Two digits: the modulo-10 one, then weights 2 to 7 from the right over
+    // the digits and it, 11 minus the remainder (0 for remainder 0); on
+    // remainder 1 the first digit goes up by one (9 to 0) and the second is
+    // computed again.
+    DoubleDigit,
+};
+
+// Where digits of a boleto are read.
+struct BoletoDigits {
+    enum class Source : std::uint8_t {
+        Barcode,      // positions `first` .. of the barcode
+        NossoNumero,  // characters `first` .. of the stored NOSSONUMERO
+        Setting,      // a portfolio setting, the digits of a number
+        Fixed,        // `text` itself
+        Key,          // CHAVEBOLETO, the number the layout prints as nosso número
+    };
+    Source source = Source::Fixed;
+    int first = 0;  // 1-based
+    int length = 0;
+    const char* text = "";  // Setting: the key; Fixed: the digits
+    // Setting: fewer digits are zero-padded to `length`; when false only a
+    // value of exactly `length` digits maps (one that may or may not
+    // include its own check digit).
+    bool padded = true;
+};
+
+constexpr BoletoDigits in_barcode(int first, int length) {
+    return {BoletoDigits::Source::Barcode, first, length};
+}
+constexpr BoletoDigits in_nosso_numero(int first, int length) {
+    return {BoletoDigits::Source::NossoNumero, first, length};
+}
+constexpr BoletoDigits setting_digits(const char* key, int length, bool padded = true) {
+    return {BoletoDigits::Source::Setting, 0, length, key, padded};
+}
+constexpr BoletoDigits fixed_digits(const char* digits) {
+    return {BoletoDigits::Source::Fixed, 0, 0, digits};
+}
+constexpr BoletoDigits boleto_key(int length) {
+    return {BoletoDigits::Source::Key, 0, length};
+}
+
+// A datum the boleto prints that the free field carries too.
+struct BoletoFreeFieldDatum {
+    const char* name;  // UTF-8, with its article, for the messages: "a conta"
+    BoletoDigits barcode;
+    BoletoDigits printed;
+};
+
+// A check digit the free field or the printed nosso número holds.
+struct BoletoCheckDigit {
+    const char* name;  // UTF-8, with its article: "o dígito do nosso número"
+    BoletoCheckRule rule;
+    std::vector<BoletoDigits> input;  // joined in order
+    BoletoDigits digit;
+};
+
+// Data and check digits of all the bank's portfolios but some, as the free
+// field's portfolio digits give them.
+struct BoletoFreeFieldRules {
+    std::vector<int> except_portfolios;
+    std::vector<BoletoFreeFieldDatum> data;
+    std::vector<BoletoCheckDigit> check_digits;
+};
+
+// A bank's free field, as far as it is certain. What a bank's row leaves out
+// is not checked; the envelope (check digits, factor, value, bank) always is.
+struct BoletoFreeField {
+    // Of a bank with variants, the one whose free field is known; Both: all.
+    BoletoVariant variant = BoletoVariant::Both;
+    // The length of a stored NOSSONUMERO whose characters map onto the
+    // bank's nosso número; with another length the parts that read it are
+    // not checked.
+    std::size_t nosso_numero_length = 0;
+    // Where the free field carries the portfolio, when some rules depend on it.
+    BoletoDigits portfolio;
+    std::vector<BoletoFreeFieldRules> rules;
+};
+
 using BoletoLayoutFactory = std::unique_ptr<TfrmBoletoLayout> (*)(TdtmEmail&);
 
 // A layout a bank's boletos print in.
@@ -130,6 +227,7 @@ struct BoletoBank {
     BoletoObservation observation = BoletoObservation::None;
     const char* observation_setting = nullptr;
     std::vector<BoletoColumn> columns_after;
+    BoletoFreeField free_field;
 
     // The bank of a number; null for a bank without a layout.
     static const BoletoBank* find(int number);

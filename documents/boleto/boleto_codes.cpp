@@ -1,5 +1,6 @@
 #include "documents/boleto/boleto_codes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,44 +38,76 @@ struct ReadCode {
     std::string fault;
 };
 
-ReadCode read_code(const std::optional<std::string>& text, const char* what, std::size_t length) {
+ReadCode read_code(const std::optional<std::string>& text, const char* article, const char* what,
+                   std::size_t length) {
     ReadCode code;
     if (!text || text->find_first_not_of(" \t") == std::string::npos) {
-        code.fault = w(std::string("sem ") + what);
+        code.fault = w(std::string("o boleto não tem ") + what);
         return code;
     }
     for (const char c : *text) {
         if (is_digit(c)) {
             code.digits += c;
         } else if (!is_separator(c)) {
-            code.fault = w(std::string(what) + " com o caractere \"") + c + "\"";
+            code.fault = w(std::string(article) + " " + what + " tem o caractere \"") + c + "\"";
             return code;
         }
     }
     if (code.digits.size() != length) {
-        code.fault = w(std::string(what) + " com " + std::to_string(code.digits.size()) +
-                       " dígitos, esperado " + std::to_string(length));
+        code.fault =
+            w(std::string(article) + " " + what + " tem " + std::to_string(code.digits.size()) +
+              " dígitos, e não " + std::to_string(length));
     }
     return code;
 }
 
-std::string two_digits(int n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
+// "R$ 1.500,00": every boleto is Brazilian, whatever the locale.
+std::string money_text(std::int64_t cents) {
+    FormatSettings brazilian;
+    brazilian.thousand_separator = '.';
+    brazilian.decimal_separator = ',';
+    return "R$ " + format_float("#,##0.00", Decimal{cents, 2}, brazilian);
 }
 
-std::string factor_text(int factor) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04d", factor);
-    return text;
+std::string date_text(const Date& date) {
+    return format_date("dd/mm/yyyy", date);
 }
 
-std::string cents_text(std::int64_t cents) {
-    const std::string sign = cents < 0 ? "-" : "";
-    const std::int64_t magnitude = cents < 0 ? -cents : cents;
-    return sign + std::to_string(magnitude / 100) + "," +
-           two_digits(static_cast<int>(magnitude % 100));
+std::chrono::sys_days days_of(const Date& date) {
+    using namespace std::chrono;
+    return sys_days{year{date.year} / month{static_cast<unsigned>(date.month)} /
+                    day{static_cast<unsigned>(date.day)}};
+}
+
+Date date_of(std::chrono::sys_days days) {
+    const std::chrono::year_month_day ymd{days};
+    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+const std::chrono::sys_days kFactorBase{std::chrono::year{1997} / std::chrono::October / 7};
+
+// The day a due-date factor stands for: of the days it stands for, one in
+// each 9000 from factor 1000 on, the nearest to `near`.
+Date factor_date(int factor, const Date& near) {
+    using std::chrono::days;
+    if (factor < 1000) return date_of(kFactorBase + days{factor});
+    const auto first = kFactorBase + days{factor};
+    const auto cycles = (days_of(near) - first).count() / 9000;
+    auto best = first + days{std::max<long long>(0, cycles) * 9000};
+    if (const auto next = best + days{9000};
+        (next - days_of(near)).count() < (days_of(near) - best).count())
+        best = next;
+    return date_of(best);
+}
+
+// The Windows-1252 names of the control characters a clerk may have typed.
+std::string character_name(unsigned char c) {
+    if (c == '\n' || c == '\r') return w("uma quebra de linha");
+    if (c == '\t') return w("uma tabulação");
+    if (c < 0x20 || c == 0x7F)
+        return w("um caractere de controle (código " + std::to_string(c) + ")");
+    return w("um byte que não é caractere (código " + std::to_string(c) + ")");
 }
 
 int digit(char c) {
@@ -94,21 +127,22 @@ struct TlvField {
     std::size_t start = 0;  // where the field's tag starts
 };
 
-// The fields of `text`; false when one does not parse or runs past the end.
-bool parse_tlv(std::string_view text, std::vector<TlvField>& fields) {
+// The fields of `text`; where one does not parse or runs past the end, the
+// place it starts at.
+std::optional<std::size_t> parse_tlv(std::string_view text, std::vector<TlvField>& fields) {
     std::size_t at = 0;
     while (at < text.size()) {
         if (at + 4 > text.size() || !is_two_digits(text.substr(at, 2)) ||
             !is_two_digits(text.substr(at + 2, 2))) {
-            return false;
+            return at;
         }
         const std::size_t length =
             static_cast<std::size_t>(std::stoi(std::string(text.substr(at + 2, 2))));
-        if (at + 4 + length > text.size()) return false;
+        if (at + 4 + length > text.size()) return at;
         fields.push_back({text.substr(at, 2), text.substr(at + 4, length), at});
         at += 4 + length;
     }
-    return true;
+    return std::nullopt;
 }
 
 // Cents of an EMV amount ("150.50", "7", "0.5"); none when it is not one.
@@ -166,59 +200,66 @@ unsigned pix_crc16(std::string_view bytes) {
 
 std::vector<std::string> pix_payload_faults(std::string_view payload,
                                             std::optional<std::int64_t> value_cents) {
-    const std::string what = w("Pix copia e cola");
+    const std::string what = w("o Pix copia e cola");
     if (payload.size() > kPixMaxLength) {
-        return {what + w(" com " + std::to_string(payload.size()) + " caracteres, máximo " +
-                         std::to_string(kPixMaxLength))};
+        return {what + w(" tem " + std::to_string(payload.size()) + " caracteres, mais que os " +
+                         std::to_string(kPixMaxLength) + " permitidos")};
     }
-    for (const char c : payload) {
-        const auto u = static_cast<unsigned char>(c);
+    for (std::size_t at = 0; at < payload.size(); ++at) {
+        const auto u = static_cast<unsigned char>(payload[at]);
         if (u < 0x20 || u == 0x7F || u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 ||
             u == 0x9D) {
-            return {what + w(" com o byte " + std::to_string(u) + ", que não é um caractere")};
+            return {what + " tem " + character_name(u) +
+                    w(" na posição " + std::to_string(at + 1))};
         }
     }
     std::vector<TlvField> fields;
-    if (!parse_tlv(payload, fields) || fields.empty()) {
-        return {what + w(": campos EMV malformados (identificador, tamanho e valor)")};
+    if (const std::optional<std::size_t> bad = parse_tlv(payload, fields); bad || fields.empty()) {
+        return {what +
+                w(" tem um campo malformado na posição " + std::to_string(bad.value_or(0) + 1) +
+                  " (cada campo é identificador, tamanho e valor)")};
     }
     std::vector<std::string> faults;
     if (payload.substr(0, 6) != "000201") {
         faults.push_back(what + w(" começa com \"") + std::string(payload.substr(0, 6)) +
-                         w("\", esperado \"000201\""));
+                         w("\", e não com \"000201\""));
     }
     bool pix_domain = false;
     for (const TlvField& field : fields) {
         const int tag = std::stoi(std::string(field.tag));
         if (tag < 26 || tag > 51) continue;
         std::vector<TlvField> inner;
-        if (!parse_tlv(field.value, inner)) continue;
+        if (parse_tlv(field.value, inner)) continue;
         for (const TlvField& sub : inner) {
             if (sub.tag == "00" && ascii_iequals(sub.value, "br.gov.bcb.pix")) pix_domain = true;
         }
     }
-    if (!pix_domain) faults.push_back(what + w(" sem o domínio br.gov.bcb.pix"));
+    if (!pix_domain) faults.push_back(what + w(" não traz o domínio br.gov.bcb.pix"));
 
     const TlvField& last = fields.back();
     if (last.tag != "63" || last.value.size() != 4) {
-        faults.push_back(what + w(" sem o campo do CRC (6304) no fim"));
+        faults.push_back(what + w(" não termina com o campo do CRC (6304)"));
     } else {
         const std::string expected = hex4(pix_crc16(payload.substr(0, last.start + 4)));
-        if (std::string(last.value) != expected) {
-            faults.push_back(what + w(" com CRC ") + std::string(last.value) + w(", esperado ") +
-                             expected);
+        const std::string found(last.value);
+        if (found != expected && ascii_upper(found) == expected) {
+            faults.push_back(w("o CRC do Pix copia e cola está em minúsculas (") + found + ")");
+        } else if (found != expected) {
+            faults.push_back(w("o CRC do Pix copia e cola é ") + found +
+                             w(", mas pelo conteúdo seria ") + expected);
         }
     }
     for (const TlvField& field : fields) {
         if (field.tag != "54") continue;
         const std::optional<std::int64_t> amount = amount_cents(field.value);
-        const std::int64_t expected = value_cents.value_or(0);
         if (!amount) {
-            faults.push_back(what + w(" com o valor \"") + std::string(field.value) +
-                             w("\", que não é um valor"));
-        } else if (*amount != expected) {
-            faults.push_back(what + w(" com o valor " + cents_text(*amount) + ", esperado " +
-                                      cents_text(expected)));
+            faults.push_back(w("o valor do Pix copia e cola (\"") + std::string(field.value) +
+                             w("\") não é um valor"));
+        } else if (!value_cents) {
+            faults.push_back(what + w(" é de " + money_text(*amount) + ", o boleto não tem valor"));
+        } else if (*amount != *value_cents) {
+            faults.push_back(what + w(" é de " + money_text(*amount) + ", o boleto de " +
+                                      money_text(*value_cents)));
         }
     }
     return faults;
@@ -236,22 +277,11 @@ int barcode_check_digit(std::string_view digits43) {
 }
 
 int line_field_check_digit(std::string_view digits) {
-    int sum = 0;
-    int weight = 2;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        const int product = digit(*it) * weight;
-        sum += product / 10 + product % 10;
-        weight = weight == 2 ? 1 : 2;
-    }
-    return (10 - sum % 10) % 10;
+    return std::stoi(boleto_check_digit(BoletoCheckRule::Modulo10, digits).value_or("0"));
 }
 
 std::optional<int> due_date_factor(const Date& due) {
-    using namespace std::chrono;
-    const sys_days base{year{1997} / October / 7};
-    const sys_days day{year{due.year} / month{static_cast<unsigned>(due.month)} /
-                       std::chrono::day{static_cast<unsigned>(due.day)}};
-    const auto days = (day - base).count();
+    const auto days = (days_of(due) - kFactorBase).count();
     if (days < 0) return std::nullopt;
     if (days < 1000) return static_cast<int>(days);
     return static_cast<int>(1000 + (days - 1000) % 9000);
@@ -259,8 +289,8 @@ std::optional<int> due_date_factor(const Date& due) {
 
 std::vector<std::string> boleto_code_faults(const BoletoCodes& codes) {
     std::vector<std::string> faults;
-    const ReadCode barcode = read_code(codes.barcode, "código de barras", kBarcodeDigits);
-    const ReadCode line = read_code(codes.line, "linha digitável", kLineDigits);
+    const ReadCode barcode = read_code(codes.barcode, "o", "código de barras", kBarcodeDigits);
+    const ReadCode line = read_code(codes.line, "a", "linha digitável", kLineDigits);
     const std::string& b = barcode.digits;
     const std::string& l = line.digits;
 
@@ -268,12 +298,12 @@ std::vector<std::string> boleto_code_faults(const BoletoCodes& codes) {
         faults.push_back(barcode.fault);
     } else {
         if (b[3] != '9') {
-            faults.push_back(w("código da moeda no código de barras ") + b[3] + w(", esperado 9"));
+            faults.push_back(w("o código de barras tem a moeda ") + b[3] + w(", e não 9 (real)"));
         }
         const int expected = barcode_check_digit(b.substr(0, 4) + b.substr(5));
         if (digit(b[4]) != expected) {
-            faults.push_back(w("dígito verificador geral do código de barras ") + b[4] +
-                             w(", esperado ") + std::to_string(expected));
+            faults.push_back(w("o dígito verificador do código de barras é ") + b[4] +
+                             w(", mas pelos outros dígitos seria ") + std::to_string(expected));
         }
     }
 
@@ -288,9 +318,9 @@ std::vector<std::string> boleto_code_faults(const BoletoCodes& codes) {
             const char found = l[fields[k].start + fields[k].length];
             const int expected = line_field_check_digit(data);
             if (digit(found) != expected) {
-                faults.push_back(w("dígito verificador do campo " + std::to_string(k + 1) +
-                                   " da linha digitável ") +
-                                 found + w(", esperado ") + std::to_string(expected));
+                faults.push_back(
+                    w("o dígito do campo " + std::to_string(k + 1) + " da linha digitável é ") +
+                    found + w(", mas pelo campo seria ") + std::to_string(expected));
             }
         }
         if (barcode.fault.empty()) {
@@ -304,65 +334,89 @@ std::vector<std::string> boleto_code_faults(const BoletoCodes& codes) {
                                          l.substr(32, 1), l.substr(33, 14)};
             for (std::size_t k = 0; k < 5; ++k) {
                 if (found[k] != expected[k]) {
-                    faults.push_back(w("campo " + std::to_string(k + 1) + " da linha digitável " +
-                                       found[k] + ", esperado " + expected[k] +
-                                       " pelo código de barras"));
+                    faults.push_back(w("o campo " + std::to_string(k + 1) +
+                                       " da linha digitável não é o do código de barras (" +
+                                       found[k] + " na linha, " + expected[k] +
+                                       " no código de barras)"));
                 }
             }
         }
-    }
-    if (!codes.pix.empty()) {
-        for (std::string& fault : pix_payload_faults(codes.pix, codes.value_cents))
-            faults.push_back(std::move(fault));
     }
     if (!barcode.fault.empty()) return faults;
 
     const int factor = std::stoi(b.substr(5, 4));
     if (factor != 0) {
-        const std::string found = w("fator de vencimento do código de barras ") + b.substr(5, 4);
         if (!codes.due) {
-            faults.push_back(found + w(", esperado 0000 (boleto sem vencimento)"));
+            faults.push_back(w("o código de barras tem vencimento (fator " + b.substr(5, 4) +
+                               "), o boleto não tem"));
         } else if (const std::optional<int> expected = due_date_factor(*codes.due); !expected) {
-            faults.push_back(found +
-                             w(", mas o vencimento " + format_date("dd/mm/yyyy", *codes.due) +
-                               " é anterior a 07/10/1997"));
+            faults.push_back(w("o boleto vence em " + date_text(*codes.due) +
+                               ", antes de 07/10/1997, o primeiro dia de um código de barras"));
         } else if (*expected != factor) {
-            faults.push_back(found + w(", esperado " + factor_text(*expected) + " (vencimento " +
-                                       format_date("dd/mm/yyyy", *codes.due) + ")"));
+            faults.push_back(w("o código de barras vence em " +
+                               date_text(factor_date(factor, *codes.due)) + ", o boleto em " +
+                               date_text(*codes.due)));
         }
     }
 
     const std::int64_t value = std::stoll(b.substr(9, 10));
-    if (value != 0) {
-        const std::int64_t expected = codes.value_cents.value_or(0);
-        if (value != expected) {
-            faults.push_back(w("valor do código de barras " + cents_text(value) + ", esperado " +
-                               cents_text(expected)));
-        }
+    if (value != 0 && value != codes.value_cents) {
+        faults.push_back(w("o código de barras é de " + money_text(value) +
+                           (codes.value_cents ? ", o boleto de " + money_text(*codes.value_cents)
+                                              : std::string(", o boleto não tem valor"))));
     }
 
     if (b.substr(0, 3) != codes.bank_code) {
-        faults.push_back(
-            w("banco do código de barras " + b.substr(0, 3) + ", esperado " + codes.bank_code));
+        faults.push_back(w("o código de barras é do banco " + b.substr(0, 3) +
+                           ", o boleto do banco " + codes.bank_code));
+    }
+    if (codes.free_field) {
+        for (std::string& fault : free_field_faults(*codes.free_field, b, codes.printed))
+            faults.push_back(std::move(fault));
     }
     return faults;
 }
 
-std::string boleto_code_message(const std::vector<BoletoFailure>& failures) {
-    std::string message =
-        w("Boletos com códigos que nenhum banco aceita; nenhum documento foi gerado:");
+std::string boleto_identity_text(const BoletoIdentity& boleto) {
+    std::string text = boleto.payer.empty() ? w("pagador sem nome") : boleto.payer;
+    if (!boleto.document.empty()) text += ", documento " + boleto.document;
+    if (!boleto.instalment.empty()) text += ", parcela " + boleto.instalment;
+    text += boleto.due ? ", vencimento " + date_text(*boleto.due) : std::string(", sem vencimento");
+    text +=
+        boleto.value_cents ? ", " + money_text(*boleto.value_cents) : std::string(", sem valor");
+    text += " (boleto " + boleto.key;
+    if (!boleto.nosso_numero.empty()) text += w(", nosso número ") + boleto.nosso_numero;
+    return text + ")";
+}
+
+std::string boleto_code_message(const std::vector<BoletoFailure>& failures,
+                                const std::string& portfolio) {
+    std::string message = w("Nenhum documento foi gerado: os códigos destes boletos têm erros.");
     for (std::size_t i = 0; i < failures.size() && i < kMessageLines; ++i) {
-        message += "\n" + failures[i].boleto + ": ";
+        message += "\n" + boleto_identity_text(failures[i].boleto) + ": ";
         for (std::size_t k = 0; k < failures[i].faults.size(); ++k) {
             if (k > 0) message += "; ";
             message += failures[i].faults[k];
         }
+        message += ".";
     }
     if (failures.size() > kMessageLines) {
         const std::size_t more = failures.size() - kMessageLines;
-        message += "\n" + w("e mais " + std::to_string(more) +
-                            (more == 1 ? " boleto com códigos inválidos"
-                                       : " boletos com códigos inválidos"));
+        message += "\n" + w("E mais " + std::to_string(more) +
+                            (more == 1 ? " boleto com erros nos códigos."
+                                       : " boletos com erros nos códigos."));
+    }
+    message += "\n" + w("Corrija ou gere de novo no ERP os códigos destes boletos e emita o "
+                        "documento outra vez.");
+    const bool waivable = std::any_of(failures.begin(), failures.end(),
+                                      [](const BoletoFailure& f) { return f.waivable; });
+    if (waivable) {
+        message +=
+            w(" Se o banco desta carteira sabidamente gera os códigos de outro modo, a "
+              "linha DISPENSA_VERIFICACAO = SIM da carteira " +
+              portfolio +
+              " em Config_Boletos dispensa as verificações do banco; o Pix copia e cola "
+              "continua verificado.");
     }
     return message;
 }

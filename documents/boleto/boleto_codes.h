@@ -4,8 +4,10 @@
 //
 // Codes are read as digits: blanks, dots, hyphens and other punctuation are
 // separators and ignored; a letter or any other character is a fault. Fault
-// texts are Windows-1252 Portuguese, one phrase each, naming what was found
-// and what was expected.
+// texts are Windows-1252 Portuguese, one phrase each in plain words, told
+// from the stored boleto's side: where two values differ, each is named by
+// where it is ("o código de barras vence em 10/04/2024, o boleto em
+// 11/04/2024").
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "base/format.h"
 #include "data/dataset.h"
+#include "documents/boleto/boleto_free_field.h"
 
 namespace tarvek {
 
@@ -56,22 +59,46 @@ struct BoletoCodes {
     std::optional<Date> due;                  // DATAVENCIMENTO
     std::optional<std::int64_t> value_cents;  // VALORBOLETO
     std::string bank_code;                    // the bank box's first three digits
-    std::string pix;                          // PIXCOPIAECOLA; empty when none
+    // The free field's rules of the bank the layout prints, and what the
+    // boleto prints that they read; none: the free field is not checked.
+    const BoletoFreeField* free_field = nullptr;
+    BoletoPrinted printed;
 };
 
-// Every fault of a boleto's codes, empty when it passes: the barcode's and
-// the line's own, the Pix payload's, then the factor's, the value's and the
-// bank's. A barcode that cannot be read (missing, a wrong length, a foreign
-// character) is one fault and the checks that need it are skipped.
+// Every fault of a boleto's codes, empty when they pass: the barcode's and
+// the line's own, the factor's, the value's, the bank's and the free
+// field's. A barcode that cannot be read (missing, a wrong length, a foreign
+// character) is one fault and the checks that need it are skipped. The Pix
+// payload is apart: pix_payload_faults.
 std::vector<std::string> boleto_code_faults(const BoletoCodes& codes);
 
-// The message refusing a document: a line per failing boleto, at most
-// twenty, then how many more. `failures` holds each boleto's description
-// ("Boleto 4521 (nosso número 09/00000007381-7)") and its faults.
-struct BoletoFailure {
-    std::string boleto;
-    std::vector<std::string> faults;
+// How the ERP's user knows a boleto, for the refusal message; empty texts
+// and missing values are said so.
+struct BoletoIdentity {
+    std::string key;           // CHAVEBOLETO
+    std::string nosso_numero;  // NOSSONUMEROSTR, as printed
+    std::string payer;         // NOMESACADO
+    std::string document;      // NRO_TIT
+    std::string instalment;    // NRO_PAR
+    std::optional<Date> due;
+    std::optional<std::int64_t> value_cents;
 };
-std::string boleto_code_message(const std::vector<BoletoFailure>& failures);
+// "João da Silva, documento 001235 parcela 1, vencimento 11/04/2024,
+// R$ 1.500,00 (boleto 2, nosso número 09 / 24000000002 - 0)", in Windows-1252.
+std::string boleto_identity_text(const BoletoIdentity& boleto);
+
+struct BoletoFailure {
+    BoletoIdentity boleto;
+    std::vector<std::string> faults;
+    // Some fault is of the bank's codes, which the portfolio's waiver would
+    // let through; the Pix payload's are not.
+    bool waivable = false;
+};
+
+// The message refusing a document: a line per failing boleto, at most
+// twenty, then how many more, then what to do; the waiver is offered, for
+// `portfolio` (cod_carteira), when some fault is waivable.
+std::string boleto_code_message(const std::vector<BoletoFailure>& failures,
+                                const std::string& portfolio);
 
 }  // namespace tarvek

@@ -120,33 +120,59 @@ std::optional<std::string> text_of(const Field& field) {
     return field.as_string();
 }
 
-// Every boleto of the document whose codes fail, in the document's order.
+std::string trimmed_text(const Field& field) {
+    std::string text = field.is_null() ? std::string() : field.as_string();
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::optional<Date> date_of(const Field& field) {
+    if (const auto* date = std::get_if<Date>(&field.value())) return *date;
+    if (const auto* date_time = std::get_if<DateTime>(&field.value())) return date_time->date;
+    return std::nullopt;
+}
+
+// Every boleto of the document whose codes fail, in the document's order:
+// the bank's codes unless the portfolio waives them, the Pix payload always.
 std::vector<BoletoFailure> failing_boletos(TdtmEmail& dtm, const BoletoOptions& options) {
     Query query("qryVerificaBoleto", dtm.dtbReceber, dtm.ibtReceber);
     query.set_unidirectional(true);
     query.set_sql(options.check_sql);
+    BoletoCodes codes;
+    codes.bank_code = options.bank_code;
+    codes.free_field = options.free_field;
+    codes.printed.settings = options.free_field_settings;
     std::vector<BoletoFailure> failures;
     for (query.open(); !query.eof(); query.next()) {
-        BoletoCodes codes;
         codes.barcode = text_of(query.field_by_name("CODBARRAS"));
         codes.line = text_of(query.field_by_name("LINHADIGITAVEL"));
-        const Field& due = query.field_by_name("DATAVENCIMENTO");
-        if (const auto* date = std::get_if<Date>(&due.value())) codes.due = *date;
-        if (const auto* date_time = std::get_if<DateTime>(&due.value()))
-            codes.due = date_time->date;
+        codes.due = date_of(query.field_by_name("DATAVENCIMENTO"));
         codes.value_cents = money_cents(query.field_by_name("VALORBOLETO"));
-        codes.bank_code = options.bank_code;
+        codes.printed.nosso_numero = text_of(query.field_by_name("NOSSONUMERO"));
+        codes.printed.key = query.field_by_name("CHAVEBOLETO").as_string();
+
+        std::vector<std::string> faults;
+        if (options.verifica_codigos) faults = boleto_code_faults(codes);
+        const bool waivable = !faults.empty();
         if (const Field* pix = query.find_field("PIXCOPIAECOLA"); pix && !pix->is_null()) {
-            codes.pix = pix->as_string();
-            codes.pix.erase(codes.pix.find_last_not_of(' ') + 1);
+            std::string payload = pix->as_string();
+            payload.erase(payload.find_last_not_of(' ') + 1);
+            if (!payload.empty()) {
+                for (std::string& fault : pix_payload_faults(payload, codes.value_cents))
+                    faults.push_back(std::move(fault));
+            }
         }
-        std::vector<std::string> faults = boleto_code_faults(codes);
         if (faults.empty()) continue;
-        std::string nosso_numero = query.field_by_name("NOSSONUMEROSTR").as_string();
-        nosso_numero.erase(nosso_numero.find_last_not_of(' ') + 1);
-        failures.push_back({.boleto = "Boleto " + query.field_by_name("CHAVEBOLETO").as_string() +
-                                      utf8_to_cp1252(" (nosso número ") + nosso_numero + ")",
-                            .faults = std::move(faults)});
+        failures.push_back(
+            {.boleto = {.key = codes.printed.key,
+                        .nosso_numero = trimmed_text(query.field_by_name("NOSSONUMEROSTR")),
+                        .payer = trimmed_text(query.field_by_name("NOMESACADO")),
+                        .document = trimmed_text(query.field_by_name("NRO_TIT")),
+                        .instalment = trimmed_text(query.field_by_name("NRO_PAR")),
+                        .due = codes.due,
+                        .value_cents = codes.value_cents},
+             .faults = std::move(faults),
+             .waivable = waivable});
     }
     query.close();
     return failures;
@@ -175,12 +201,10 @@ JobResult BoletoJob::run() {
     }
     // A boleto no bank would take must not reach a customer: the document
     // is refused as a whole, before anything is prepared.
-    if (options_.verifica_codigos) {
-        if (const std::vector<BoletoFailure> failures = failing_boletos(dtm(), options_);
-            !failures.empty()) {
-            report::show_message(boleto_code_message(failures));
-            return {};
-        }
+    if (const std::vector<BoletoFailure> failures = failing_boletos(dtm(), options_);
+        !failures.empty()) {
+        report::show_message(boleto_code_message(failures, options_.portfolio));
+        return {};
     }
     std::unique_ptr<TfrmBoletoLayout> form = layout->create(dtm());
     for (BoletoAdjustment adjustment : layout->adjustments)

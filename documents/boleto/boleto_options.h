@@ -2,6 +2,7 @@
 // layout, and the portfolio's options.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -27,13 +28,20 @@ struct BoletoOptions {
     // The bank code the layout prints in its bank box (the first three
     // digits of NroBancoX), which the boletos' codes must carry.
     std::string bank_code;
-    // The codes are checked before the document is made, unless the
-    // portfolio waives it (DISPENSA_VERIFICACAO "SIM"), with this query: the
-    // document's boletos with only what their codes are checked against
-    // (CHAVEBOLETO, NOSSONUMEROSTR, CODBARRAS, LINHADIGITAVEL, DATAVENCIMENTO,
-    // VALORBOLETO, and PIXCOPIAECOLA where the database has the column).
-    // Empty without a layout.
+    // The portfolio (cod_carteira) of the template's first boleto.
+    std::string portfolio;
+    // The bank's codes are checked before the document is made, unless the
+    // portfolio waives it (DISPENSA_VERIFICACAO "SIM"); the Pix payloads
+    // always are. The free field by the bank's rules for the chosen variant
+    // (none where they are not known), reading these portfolio settings.
     bool verifica_codigos = true;
+    const BoletoFreeField* free_field = nullptr;
+    std::map<std::string, std::string> free_field_settings;
+    // The query of the checks: the document's boletos with what their codes
+    // are checked against and what names them in a refusal (CHAVEBOLETO,
+    // NOSSONUMEROSTR, NOSSONUMERO, NOMESACADO, NRO_TIT, NRO_PAR, CODBARRAS,
+    // LINHADIGITAVEL, DATAVENCIMENTO, VALORBOLETO, and PIXCOPIAECOLA where
+    // the database has the column). Empty without a layout.
     std::string check_sql;
 
     // The layout code, or "000" when there is no layout.

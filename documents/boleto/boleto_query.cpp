@@ -73,8 +73,8 @@ BoletoQuery BoletoQueryBuilder::build(const std::string& templ) {
         query.options.check_sql =
             Troca_Texto(templ, kTemplateSelect,
                         "Select " + nosso_numero +
-                            " b.CHAVEBOLETO, b.CODBARRAS, b.LINHADIGITAVEL, b.DATAVENCIMENTO, "
-                            "b.VALORBOLETO" +
+                            " b.CHAVEBOLETO, b.NOSSONUMERO, b.NOMESACADO, b.NRO_TIT, b.NRO_PAR, "
+                            "b.CODBARRAS, b.LINHADIGITAVEL, b.DATAVENCIMENTO, b.VALORBOLETO" +
                             (pix ? ", b.PIXCOPIAECOLA" : "") + " from boletos b");
     }
     query.sql = Troca_Texto(templ, kTemplateSelect, "Select " + list + " b.* from boletos b");
@@ -109,7 +109,24 @@ std::string BoletoQueryBuilder::columns(const BoletoBank& bank, const std::strin
                                                                             : BoletoVariant::Second;
     }
     if (bank.receipt_setting) options.comprovante = cfg(bank.receipt_setting) == "SIM";
+    options.portfolio = portfolio;
     options.verifica_codigos = !Verifica_Sim(cfg("DISPENSA_VERIFICACAO"));
+    const BoletoFreeField& free_field = bank.free_field;
+    if (options.verifica_codigos && !free_field.rules.empty() &&
+        in_variant(free_field.variant, options.variant)) {
+        options.free_field = &free_field;
+        const auto read_setting = [&](const BoletoDigits& digits) {
+            if (digits.source == BoletoDigits::Source::Setting &&
+                !options.free_field_settings.contains(digits.text))
+                options.free_field_settings[digits.text] = cfg(digits.text);
+        };
+        for (const BoletoFreeFieldRules& rules : free_field.rules) {
+            for (const BoletoFreeFieldDatum& datum : rules.data) read_setting(datum.printed);
+            for (const BoletoCheckDigit& check : rules.check_digits) {
+                for (const BoletoDigits& part : check.input) read_setting(part);
+            }
+        }
+    }
 
     std::string list;
     const auto add_columns = [&](const std::vector<BoletoColumn>& columns) {
