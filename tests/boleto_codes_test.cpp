@@ -198,7 +198,10 @@ std::vector<FaultCase> fault_cases() {
          {"o código de barras tem 43 dígitos, e não 44"}},
         {"letter in the barcode",
          with([](BoletoCodes& c) { (*c.barcode)[10] = 'O'; }),
-         {"o código de barras tem o caractere \"O\""}},
+         {"o código de barras tem o caractere \"O\" na posição 11"}},
+        {"line broken in two",
+         with([](BoletoCodes& c) { c.line->replace(23, 1, "\r\n"); }),
+         {"a linha digitável tem uma quebra de linha na posição 24"}},
         {"line null",
          with([](BoletoCodes& c) { c.line.reset(); }),
          {"o boleto não tem linha digitável"}},
@@ -344,6 +347,8 @@ TEST(BoletoCodes, RefusalMessages) {
     BoletoFailure pix_only = failure(3, false);
     pix_only.boleto = {.key = "3"};
     pix_only.faults = {utf8_to_cp1252("o CRC do Pix copia e cola está em minúsculas (bfdb)")};
+    BoletoFailure broken_name = pix_only;
+    broken_name.boleto.payer = "Jo\xE3o\r\nSilva";
     std::vector<BoletoFailure> many;
     for (int key = 1; key <= 23; ++key) many.push_back(failure(key, true));
     std::string first_twenty;
@@ -365,6 +370,12 @@ TEST(BoletoCodes, RefusalMessages) {
          heading +
              "\npagador sem nome, sem vencimento, sem valor (boleto 3): o CRC do Pix copia e "
              "cola está em minúsculas (bfdb).\n" +
+             what_to_do},
+        {"a name in two lines, on the boleto's line",
+         {broken_name},
+         heading +
+             "\nJoão  Silva, sem vencimento, sem valor (boleto 3): o CRC do Pix copia e cola "
+             "está em minúsculas (bfdb).\n" +
              what_to_do},
         {"twenty boletos, then how many more", many,
          heading + "\n" + first_twenty + "E mais 3 boletos com erros nos códigos.\n" + what_to_do +

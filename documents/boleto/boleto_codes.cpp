@@ -32,6 +32,15 @@ bool is_separator(char c) {
            (u >= 0x5B && u <= 0x60) || (u >= 0x7B && u <= 0x7E);
 }
 
+// The Windows-1252 names of the control characters a clerk may have typed.
+std::string character_name(unsigned char c) {
+    if (c == '\n' || c == '\r') return w("uma quebra de linha");
+    if (c == '\t') return w("uma tabulação");
+    if (c < 0x20 || c == 0x7F)
+        return w("um caractere de controle (código " + std::to_string(c) + ")");
+    return w("um byte que não é caractere (código " + std::to_string(c) + ")");
+}
+
 // The digits of a code, or the fault that keeps it from being read.
 struct ReadCode {
     std::string digits;
@@ -45,11 +54,16 @@ ReadCode read_code(const std::optional<std::string>& text, const char* article, 
         code.fault = w(std::string("o boleto não tem ") + what);
         return code;
     }
-    for (const char c : *text) {
+    for (std::size_t at = 0; at < text->size(); ++at) {
+        const char c = (*text)[at];
         if (is_digit(c)) {
             code.digits += c;
         } else if (!is_separator(c)) {
-            code.fault = w(std::string(article) + " " + what + " tem o caractere \"") + c + "\"";
+            const auto u = static_cast<unsigned char>(c);
+            const std::string character =
+                u < 0x20 || u == 0x7F ? character_name(u) : w("o caractere \"") + c + "\"";
+            code.fault = w(std::string(article) + " " + what + " tem ") + character +
+                         w(" na posição " + std::to_string(at + 1));
             return code;
         }
     }
@@ -99,15 +113,6 @@ Date factor_date(int factor, const Date& near) {
         (next - days_of(near)).count() < (days_of(near) - best).count())
         best = next;
     return date_of(best);
-}
-
-// The Windows-1252 names of the control characters a clerk may have typed.
-std::string character_name(unsigned char c) {
-    if (c == '\n' || c == '\r') return w("uma quebra de linha");
-    if (c == '\t') return w("uma tabulação");
-    if (c < 0x20 || c == 0x7F)
-        return w("um caractere de controle (código " + std::to_string(c) + ")");
-    return w("um byte que não é caractere (código " + std::to_string(c) + ")");
 }
 
 int digit(char c) {
@@ -393,12 +398,15 @@ std::string boleto_code_message(const std::vector<BoletoFailure>& failures,
                                 const std::string& portfolio) {
     std::string message = w("Nenhum documento foi gerado: os códigos destes boletos têm erros.");
     for (std::size_t i = 0; i < failures.size() && i < kMessageLines; ++i) {
-        message += "\n" + boleto_identity_text(failures[i].boleto) + ": ";
+        std::string line = boleto_identity_text(failures[i].boleto) + ": ";
         for (std::size_t k = 0; k < failures[i].faults.size(); ++k) {
-            if (k > 0) message += "; ";
-            message += failures[i].faults[k];
+            if (k > 0) line += "; ";
+            line += failures[i].faults[k];
         }
-        message += ".";
+        // One line per boleto, whatever its columns hold.
+        std::replace_if(
+            line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        message += "\n" + line + ".";
     }
     if (failures.size() > kMessageLines) {
         const std::size_t more = failures.size() - kMessageLines;
