@@ -47,6 +47,50 @@ BoletoFreeField bradesco_free_field(BoletoVariant variant, const char* agency,
     };
 }
 
+// Itaú's free field: portfolio and number open it in every portfolio; the
+// rest is the standard portfolios'.
+BoletoFreeField itau_free_field() {
+    // Document number and client code from position 31, one DAC at 43: known
+    // from the manual's text alone, and 106 and 195 counted among them by one
+    // reading. Not checked beyond the number.
+    const std::vector<int> fifteen_positions = {106, 107, 122, 142, 143, 195, 196, 198};
+    // The nosso número's DAC without agency and account (145 in one text):
+    // no published example, not checked.
+    std::vector<int> other_dac = {126, 131, 145, 146, 150, 168};
+    other_dac.insert(other_dac.end(), fifteen_positions.begin(), fifteen_positions.end());
+    return {
+        .nosso_numero_length = 9,  // 8 digits and the DAC
+        .portfolio = in_barcode(20, 3),
+        .rules =
+            {
+                {.data =
+                     {
+                         {"a carteira", in_barcode(20, 3), setting_digits("it_tipo_crt_SR", 3)},
+                         {"o nosso número", in_barcode(23, 8), in_nosso_numero(1, 8)},
+                     }},
+                {.except_portfolios = fifteen_positions,
+                 .data =
+                     {
+                         {"o DAC do nosso número", in_barcode(31, 1), in_nosso_numero(9, 1)},
+                         {"a agência", in_barcode(32, 4), setting_digits("it_Ag", 4)},
+                         {"a conta", in_barcode(36, 5), setting_digits("it_cc", 5)},
+                         {"o DAC de agência e conta", in_barcode(41, 1),
+                          setting_digits("it_Ag_dv", 1)},
+                     },
+                 .check_digits = {{"o DAC de agência e conta",
+                                   Modulo10,
+                                   {in_barcode(32, 9)},
+                                   in_barcode(41, 1)}}},
+                // Over agency, account, portfolio and number.
+                {.except_portfolios = other_dac,
+                 .check_digits = {{"o DAC do nosso número",
+                                   Modulo10,
+                                   {in_barcode(32, 9), in_barcode(20, 11)},
+                                   in_barcode(31, 1)}}},
+            },
+    };
+}
+
 std::vector<BoletoBank> make_banks() {
     std::vector<BoletoBank> banks;
 
@@ -212,97 +256,48 @@ std::vector<BoletoBank> make_banks() {
             },
     });
 
-    banks.push_back(
-        {
-            .number = 341,
-            .file_prefix = "Itau_",
-            .layouts = {boleto_layout<TfrmBoletoItau>("341",
-                                                      {InformativeTextAndObservationSwitch})},
-            .columns =
-                {
-                    {"nomeBeneficiario", 80, {from_setting("it_nome")}},
-                    {"End_1_Beneficiario", 80, {from_setting("it_endereco1")}},
-                    {"End_2_Beneficiario", 80, {from_setting("it_endereco2")}},
-                    // The layout has always declared the field two characters
-                    // wider than the cast; the value is the same either way.
-                    {.alias = "AgenciaCedente",
-                     .width = 18,
-                     .value = {from_setting("it_Ag"), fixed("/"), from_setting("it_cc"), fixed("-"),
-                               from_setting("it_Ag_dv")},
-                     .field_width = 20},
-                    {"LocalPagto", 100, {from_setting("it_localPgto")}},
-                    {"NroBancoX", 5, {fixed("341-7")}},
-                    {"CnpjBeneficiario", 20, {from_setting("it_CNPJ")}},
-                    {"Aceite", 5, {from_setting("it_AT")}},
-                    {"Carteira", 3, {from_setting("it_tipo_crt_SR")}},
-                },
-            .nosso_numero = {.prefix = {from_setting("it_tipo_crt_SR"), fixed("/")},
-                             .prefix_length = 4,
-                             .expression = " || substring( b.nossonumero from 1 for 8 ) || '-' || "
-                                           "substring( b.nossonumero from 9 for 1 ) "
-                                           "\"nossoNumeroStr\" ,",
-                             .field_width = 48},
-            .observation = Blank,
-            .columns_after =
-                {
-                    {.alias = "nomeSacador",
-                     .width = 80,
-                     .value = {from_setting("it_SacAval")},
-                     .only_with = "it_SacAval"},
-                    {.alias = "CPFCNPJSacador",
-                     .width = 30,
-                     .value = {fixed("CNPJ / CPF: "), from_setting("it_Sac_cnpj")},
-                     .only_with = "it_SacAval"},
-                },
-            .free_field =
-                {
-                    .nosso_numero_length = 9,  // 8 digits and the DAC
-                    .portfolio = in_barcode(20, 3),
-                    .rules =
-                        {
-                            // Portfolio and number open every portfolio's free field.
-                            {.data =
-                                 {
-                                     {"a carteira", in_barcode(20, 3),
-                                      setting_digits("it_tipo_crt_SR", 3)},
-                                     {"o nosso número", in_barcode(23, 8), in_nosso_numero(1, 8)},
-                                 }},
-                            // The rest is the standard portfolios'. The 15-position
-                            // ones (document number and client code from position
-                            // 31, one DAC at 43) are known from the manual's text
-                            // alone, and 106 and 195 are counted among them by one
-                            // reading: not checked.
-                            {.except_portfolios = {106, 107, 122, 142, 143, 195, 196, 198},
-                             .data =
-                                 {
-                                     {"o DAC do nosso número", in_barcode(31, 1),
-                                      in_nosso_numero(9, 1)},
-                                     {"a agência", in_barcode(32, 4), setting_digits("it_Ag", 4)},
-                                     {"a conta", in_barcode(36, 5), setting_digits("it_cc", 5)},
-                                     {"o DAC de agência e conta", in_barcode(41, 1),
-                                      setting_digits("it_Ag_dv", 1)},
-                                 },
-                             .check_digits = {{"o DAC de agência e conta",
-                                               Modulo10,
-                                               {in_barcode(32, 9)},
-                                               in_barcode(41, 1)}}},
-                            // The nosso número's DAC over agency, account,
-                            // portfolio and number. The portfolios that leave
-                            // agency and account out of it (126, 131, 146, 150,
-                            // 168; 145 in one text) have no published example:
-                            // their DAC is not checked.
-                            {
-                                .except_portfolios =
-                                    {
-                                        106, 107,
-                                        122, 142, 143, 195, 196, 198, 126, 131, 145, 146, 150, 168},
-                                .check_digits = {{"o DAC do nosso número",
-                                                  Modulo10,
-                                                  {in_barcode(32, 9), in_barcode(20, 11)},
-                                                  in_barcode(31, 1)}}},
-                        },
-                },
-        });
+    banks.push_back({
+        .number = 341,
+        .file_prefix = "Itau_",
+        .layouts = {boleto_layout<TfrmBoletoItau>("341", {InformativeTextAndObservationSwitch})},
+        .columns =
+            {
+                {"nomeBeneficiario", 80, {from_setting("it_nome")}},
+                {"End_1_Beneficiario", 80, {from_setting("it_endereco1")}},
+                {"End_2_Beneficiario", 80, {from_setting("it_endereco2")}},
+                // The layout has always declared the field two characters
+                // wider than the cast; the value is the same either way.
+                {.alias = "AgenciaCedente",
+                 .width = 18,
+                 .value = {from_setting("it_Ag"), fixed("/"), from_setting("it_cc"), fixed("-"),
+                           from_setting("it_Ag_dv")},
+                 .field_width = 20},
+                {"LocalPagto", 100, {from_setting("it_localPgto")}},
+                {"NroBancoX", 5, {fixed("341-7")}},
+                {"CnpjBeneficiario", 20, {from_setting("it_CNPJ")}},
+                {"Aceite", 5, {from_setting("it_AT")}},
+                {"Carteira", 3, {from_setting("it_tipo_crt_SR")}},
+            },
+        .nosso_numero = {.prefix = {from_setting("it_tipo_crt_SR"), fixed("/")},
+                         .prefix_length = 4,
+                         .expression = " || substring( b.nossonumero from 1 for 8 ) || '-' || "
+                                       "substring( b.nossonumero from 9 for 1 ) "
+                                       "\"nossoNumeroStr\" ,",
+                         .field_width = 48},
+        .observation = Blank,
+        .columns_after =
+            {
+                {.alias = "nomeSacador",
+                 .width = 80,
+                 .value = {from_setting("it_SacAval")},
+                 .only_with = "it_SacAval"},
+                {.alias = "CPFCNPJSacador",
+                 .width = 30,
+                 .value = {fixed("CNPJ / CPF: "), from_setting("it_Sac_cnpj")},
+                 .only_with = "it_SacAval"},
+            },
+        .free_field = itau_free_field(),
+    });
 
     banks.push_back({
         .number = 237,
