@@ -9,7 +9,7 @@
 namespace tarvek {
 
 void show_message(std::ostream& messages, const std::string& text_cp1252) {
-    messages << cp1252_to_utf8(text_cp1252) << std::endl;
+    messages << "tarvek-docs: " << cp1252_to_utf8(text_cp1252) << std::endl;
 }
 
 int run_headless(Application& app, const std::vector<std::string>& arguments,

@@ -18,7 +18,8 @@ struct Application;
 int run_headless(Application& app, const std::vector<std::string>& arguments,
                  std::ostream& messages);
 
-// A message box's text on a terminal: Windows-1252 converted to UTF-8.
+// A message box's text on a terminal, after the program's name as other
+// tools print theirs: Windows-1252 converted to UTF-8.
 void show_message(std::ostream& messages, const std::string& text_cp1252);
 
 }  // namespace tarvek

@@ -382,8 +382,17 @@ FormatSettings FormatSettings::for_locale(std::string_view numeric_locale,
     return fs;
 }
 
+FormatSettings FormatSettings::for_documents(std::string_view messages_locale) {
+    FormatSettings fs;
+    fs.thousand_separator = '.';
+    fs.decimal_separator = ',';
+    fs.short_date_format = "dd/mm/yyyy";
+    fs.portuguese = is_portuguese(with_regional_settings(messages_locale));
+    return fs;
+}
+
 FormatSettings FormatSettings::from_environment() {
-    return for_locale(locale_for("LC_NUMERIC"), locale_for("LC_TIME"), locale_for("LC_MESSAGES"));
+    return for_documents(locale_for("LC_MESSAGES"));
 }
 
 const FormatSettings& FormatSettings::current() {

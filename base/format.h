@@ -1,12 +1,12 @@
-// Number and date formatting in the user's locale.
+// Number and date formatting.
 //
 // Display formats use the pattern language of the ERP's reports: "0" a digit
 // that always prints, "#" a digit that prints when significant, "." the
 // decimal separator, "," thousands grouping, ";" separating the positive,
 // negative and zero sections, quoted text printed as it stands. Separators and
-// the short date format come from the user's locale (LC_ALL, LC_NUMERIC /
-// LC_TIME, LANG), with Brazilian values for Portuguese even where the system
-// has not generated that locale.
+// the short date format come from a FormatSettings: the program's own are
+// Brazilian whatever the locale, since every document it makes is Brazilian;
+// only the language of its own texts follows the user's locale.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,15 @@ struct FormatSettings {
     // ones, the language of every document here.
     static FormatSettings for_locale(std::string_view numeric_locale, std::string_view time_locale,
                                      std::string_view messages_locale);
+    // The documents' settings: Brazilian separators and dates (1.234,50,
+    // 15/02/2024) in any locale; Portuguese texts unless `messages_locale`
+    // is another language.
+    static FormatSettings for_documents(std::string_view messages_locale);
+    // The program's settings: for_documents with the user's language (LC_ALL,
+    // LC_MESSAGES, LANG).
     static FormatSettings from_environment();
 
-    // The process-wide settings, read from the environment on first use.
+    // The process-wide settings, from_environment() on first use.
     static const FormatSettings& current();
     // Replaces the process-wide settings (tests switch locales with it).
     static void set_current(const FormatSettings& settings);

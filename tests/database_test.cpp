@@ -7,6 +7,10 @@
 #include "tools/testdb_builder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace tarvek {
 namespace {
@@ -361,6 +365,51 @@ TEST_F(DataModule, UnidirectionalQueryReadsForwardAndStartsAgain) {
 }
 
 // The same data module through a Firebird server on loopback.
+// The embedded engine refused its lock folder: the user hears what the
+// administrator does about it, from both programs that open databases
+// embedded. The folder is one the user may not enter (FIREBIRD_LOCK); run as
+// root, the programs run as an ordinary user, whom folders can refuse.
+TEST(EmbeddedEngine, LockFolderRefusedSaysWhatTheAdministratorDoes) {
+    TempDir dir;
+    const std::string locks = dir.file("locks");
+    ASSERT_EQ(mkdir(locks.c_str(), 0700), 0);
+    std::vector<std::string> run_as;
+    if (geteuid() == 0) {
+        run_as = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    } else {
+        ASSERT_EQ(chmod(locks.c_str(), 0), 0);
+    }
+    const struct {
+        const char* label;
+        std::vector<std::string> command;
+    } cases[] = {
+        {"creating",
+         {TARVEK_MAKE_TESTDB_BINARY, "--main", dir.file("t.fdb"), "--receber", dir.file("r.fdb")}},
+        {"attaching",
+         {TARVEK_DOCS_BINARY, "Tarvek=" + dir.file("t.fdb") + ";Receber=" + dir.file("r.fdb") +
+                                  ";idInstrucao=77;operacao=email"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> command = run_as;
+        command.insert(command.end(), c.command.begin(), c.command.end());
+        const auto r = test::run_process(
+            command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
+            {"FIREBIRD_LOCK=" + locks, "DISPLAY=", "HOME=" + dir.path(), "LC_ALL=pt_BR.UTF-8"});
+        EXPECT_EQ(r.exit_code, 1) << c.label << ": " << r.err;
+        EXPECT_NE(r.err.find("não tem permissão para usar a sua pasta de bloqueios " + locks),
+                  std::string::npos)
+            << c.label << ": " << r.err;
+        EXPECT_NE(r.err.find("no grupo firebird (sudo adduser "), std::string::npos)
+            << c.label << ": " << r.err;
+        EXPECT_NE(r.err.find("servidor Firebird (servidor:caminho) não precisa disso"),
+                  std::string::npos)
+            << c.label << ": " << r.err;
+        EXPECT_EQ(r.err.find("operating system directive"), std::string::npos) << r.err;
+    }
+    chmod(locks.c_str(), 0700);
+}
+
 TEST(DataModuleServer, ConnectsThroughTheServer) {
     const std::string server = test::test_server();
     if (server.empty()) GTEST_SKIP() << "no test server (TARVEK_TEST_SERVER) in this run";

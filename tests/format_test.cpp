@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "base/errors.h"
 #include "base/format.h"
+#include "tests/test_tools.h"
 
 namespace tarvek {
 namespace {
@@ -45,6 +49,33 @@ TEST(FormatSettings, FollowTheLocale) {
     EXPECT_EQ(missing.decimal_separator, ',');
     EXPECT_EQ(missing.short_date_format, "dd/mm/yyyy");
     EXPECT_TRUE(missing.portuguese);
+}
+
+// The program's own settings: every document is Brazilian, so only the
+// language of the program's texts follows the locale.
+TEST(FormatSettings, ProgramFormatsTheBrazilianWayInEveryLocale) {
+    const struct {
+        const char* lc_all;
+        bool portuguese;
+    } cases[] = {
+        {"pt_BR.UTF-8", true},
+        {"en_US.UTF-8", false},
+        {"de_DE.UTF-8", false},
+        {"C", true},
+        {"", true},
+    };
+    test::ScopedVariable messages("LC_MESSAGES", std::nullopt);
+    test::ScopedVariable lang("LANG", std::nullopt);
+    for (const auto& c : cases) {
+        test::ScopedVariable lc_all("LC_ALL", std::string(c.lc_all));
+        const FormatSettings fs = FormatSettings::from_environment();
+        EXPECT_EQ(fs.decimal_separator, ',') << c.lc_all;
+        EXPECT_EQ(fs.thousand_separator, '.') << c.lc_all;
+        EXPECT_EQ(fs.short_date_format, "dd/mm/yyyy") << c.lc_all;
+        EXPECT_EQ(fs.portuguese, c.portuguese) << c.lc_all;
+        EXPECT_EQ(format_float("#,##0.00", Decimal{150000, 2}, fs), "1.500,00") << c.lc_all;
+        EXPECT_EQ(date_to_str(Date{2024, 2, 15}, fs), "15/02/2024") << c.lc_all;
+    }
 }
 
 struct PatternCase {

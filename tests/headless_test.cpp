@@ -1,6 +1,13 @@
 // The program as the ERP starts it: one argument, no display.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "tests/test_support.h"
 
 namespace tarvek {
@@ -43,6 +50,37 @@ TEST(Headless, UnreachableServerFailsWithTheClientMessage) {
         {"Tarvek=127.0.0.1/1:/x/a.fdb;Receber=127.0.0.1/1:/x/r.fdb;idInstrucao=1;operacao=email"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("127.0.0.1"), std::string::npos) << r.err;
+}
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every document is Brazilian: a boleto written under an English locale is,
+// byte for byte, the one written under a Brazilian locale, but for the
+// moment it was made.
+TEST(Headless, ABoletoIsTheSameWhateverTheLocale) {
+    test::TempDir dir;
+    const test::DatabasePair pair = test::sample_databases(dir);
+    std::vector<std::string> documents;
+    for (const char* locale : {"pt_BR.UTF-8", "en_US.UTF-8"}) {
+        const std::string home = dir.file(std::string("home-") + locale);
+        std::filesystem::create_directory(home);
+        const auto r = run_process(TARVEK_DOCS_BINARY, {pair.instruction("77", "email")},
+                                   {"DISPLAY=", "HOME=" + home, std::string("LANG=") + locale,
+                                    std::string("LC_ALL=") + locale});
+        ASSERT_EQ(r.exit_code, 0) << locale << ": " << r.err;
+        const std::string path = home + "/driveKVL/tmpEmail/Boletos/Bradesco_237.pdf";
+        bool brazilian_amount = false;
+        for (const test::PdfWord& word : test::pdf_words(path, 1))
+            brazilian_amount = brazilian_amount || word.text == "350,00";
+        EXPECT_TRUE(brazilian_amount) << locale;
+        const std::string pdf = read_bytes(path);
+        documents.push_back(
+            std::regex_replace(pdf, std::regex(R"(/CreationDate\(D:[0-9]+\))"), "/CreationDate"));
+    }
+    EXPECT_TRUE(documents[0] == documents[1]) << "the PDFs differ beyond their creation date";
 }
 
 // What a person types by hand: the options answer without a display or a

@@ -30,22 +30,10 @@ using ScratchDir = test::TempDir;
 // Points TMPDIR elsewhere for the life of the object.
 class TmpdirOverride {
   public:
-    explicit TmpdirOverride(const fs::path& dir) {
-        if (const char* old = getenv("TMPDIR")) old_ = old;
-        setenv("TMPDIR", dir.c_str(), 1);
-    }
-    ~TmpdirOverride() {
-        if (old_) {
-            setenv("TMPDIR", old_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-    TmpdirOverride(const TmpdirOverride&) = delete;
-    TmpdirOverride& operator=(const TmpdirOverride&) = delete;
+    explicit TmpdirOverride(const fs::path& dir) : variable_("TMPDIR", dir.string()) {}
 
   private:
-    std::optional<std::string> old_;
+    test::ScopedVariable variable_;
 };
 
 void write_file(const fs::path& path, const std::string& bytes) {

@@ -185,6 +185,27 @@ TEST_F(PreparedSamples, BoletosWithoutAPayloadPrintAsBeforeThePixBlock) {
     }
 }
 
+// Every document is Brazilian: under an English locale each sample's pages
+// are those it has under a Brazilian one, and the boletos those of their
+// goldens; only the program's own texts would speak English.
+TEST_F(PreparedSamples, PagesAreTheSameUnderAnEnglishLocale) {
+    test::execute_sql(pair.receber, "update boletos set PIXCOPIAECOLA = null");
+    const auto pages_under = [this](const char* locale, const Document& d) {
+        test::ScopedVariable lc_all("LC_ALL", std::string(locale));
+        FormatSettings::set_current(FormatSettings::from_environment());
+        const auto pages = prepare(d);
+        return pages ? cp1252_to_utf8(report::dump_storage(*pages)) : std::string();
+    };
+    for (const Document& d : kDocuments) {
+        SCOPED_TRACE(std::string(d.id) + " " + d.operation);
+        const std::string english = pages_under("en_US.UTF-8", d);
+        ASSERT_FALSE(english.empty()) << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(english, pages_under("pt_BR.UTF-8", d));
+        if (std::string(d.operation) == "print")
+            test::expect_golden("boleto_pages_" + std::string(d.id) + ".txt", english);
+    }
+}
+
 // The Pix block of each sample boleto that carries a payload, whatever the
 // layout and its options (informative text, observation, compact receipt,
 // Sicredi receipt band, booklet): the QR code is at least 22 mm across with

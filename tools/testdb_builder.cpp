@@ -175,17 +175,12 @@ void add_pix_payloads(const std::string& receber_database) {
 }  // namespace
 
 std::string default_sql_dir() {
-    // An installed builder finds its data in the share folder beside its own
-    // bin folder; one in the build tree, in the sources.
+    // The share folder beside the program's bin folder: an installation's,
+    // or the build tree's copy of the sources' files; no build path is kept
+    // in the program.
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            program.parent_path().parent_path() / "share" / "tarvek-docs" / "testdb";
-        if (std::filesystem::exists(installed / "main_schema.sql", error))
-            return installed.string();
-    }
-    return TARVEK_TESTDB_SQL_DIR;
+    return (program.parent_path().parent_path() / "share" / "tarvek-docs" / "testdb").string();
 }
 
 void drop_if_exists(const std::string& database) {

@@ -11,7 +11,8 @@
 
 namespace tarvek::testdb {
 
-// Where the schema and sample files live in the source tree.
+// Where the schema and sample files are: share/tarvek-docs/testdb beside the
+// running program's bin folder (an installation, or the build tree's copy).
 std::string default_sql_dir();
 
 // Drops both databases if they exist, creates them (default character set

@@ -1,12 +1,17 @@
 #include "data/firebird/firebird.h"
 
 #include <ibase.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "base/string_helpers.h"
 #include "data/firebird/firebird_client.h"
 #include "data/firebird/query.h"
@@ -61,6 +66,31 @@ void raise(const Firebird::IStatus* status) {
     const ISC_STATUS* errors = const_cast<Firebird::IStatus*>(status)->getErrors();
     const long gds = errors && errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
     const long sql = errors ? static_cast<long>(isc_sqlcode(errors)) : 0;
+    if (gds == isc_sys_request) {
+        // The system's error number, and the object: the last text argument.
+        int os_error = 0;
+        std::string object;
+        for (const ISC_STATUS* arg = errors; *arg != isc_arg_end;) {
+            switch (arg[0]) {
+                case isc_arg_unix:
+                    os_error = static_cast<int>(arg[1]);
+                    arg += 2;
+                    break;
+                case isc_arg_string:
+                    object = reinterpret_cast<const char*>(arg[1]);
+                    arg += 2;
+                    break;
+                case isc_arg_cstring:
+                    object.assign(reinterpret_cast<const char*>(arg[2]),
+                                  static_cast<std::size_t>(arg[1]));
+                    arg += 3;
+                    break;
+                default:
+                    arg += 2;
+            }
+        }
+        throw SystemCallError(status_text(status), sql, gds, os_error, object);
+    }
     throw FirebirdError(status_text(status), sql, gds);
 }
 
@@ -119,6 +149,30 @@ bool opens_embedded(const std::string& name) {
     return colon == std::string::npos || name.find('/') < colon;
 }
 
+// Runs an embedded attach or create. The embedded engine keeps its locks in
+// a folder only the group "firebird" may use; refused there, the engine's own
+// words tell the user nothing of what to do, so they are said plainly.
+template <typename Call>
+auto embedded_open(const std::string& name, Call&& call) {
+    try {
+        return std::forward<Call>(call)();
+    } catch (const fb::SystemCallError& e) {
+        if (e.os_error() != EACCES && e.os_error() != EPERM) throw;
+        const passwd* pw = getpwuid(geteuid());
+        const std::string user = pw ? pw->pw_name : std::to_string(geteuid());
+        throw FirebirdError(
+            utf8_to_cp1252("O Firebird embarcado não tem permissão para usar a sua pasta de "
+                           "bloqueios ") +
+                e.object() + " para abrir " + name +
+                utf8_to_cp1252(". O administrador deve incluir o usuário " + user +
+                               " no grupo firebird (sudo adduser " + user +
+                               " firebird), e o usuário, entrar de novo na sessão. Um banco "
+                               "acessado por um servidor Firebird (servidor:caminho) não precisa "
+                               "disso."),
+            e.sql_code(), e.gds_code());
+    }
+}
+
 // Pages cached by an embedded attachment. The jobs read their rows once,
 // forward: the engine's default cache (16 MB) would only hold pages never
 // read again, in the memory of a process that may write 100,000 pages.
@@ -144,10 +198,13 @@ void Database::connect() {
     if (opens_embedded(database_name_)) {
         dpb.string(isc_dpb_config, "DefaultDbCachePages = " + std::to_string(kEmbeddedCachePages));
     }
-    attachment_ = fb::checked([&](auto* s) {
-        return fb::provider()->attachDatabase(s, database_name_.c_str(), dpb.length(),
-                                              dpb.buffer());
-    });
+    const auto attach = [&] {
+        return fb::checked([&](auto* s) {
+            return fb::provider()->attachDatabase(s, database_name_.c_str(), dpb.length(),
+                                                  dpb.buffer());
+        });
+    };
+    attachment_ = opens_embedded(database_name_) ? embedded_open(database_name_, attach) : attach();
 }
 
 void Database::disconnect() {
@@ -186,9 +243,12 @@ void Database::create(const std::string& name, const std::vector<std::string>& p
     dpb.integer(isc_dpb_sql_dialect, 3);
     dpb.integer(isc_dpb_page_size, page_size);
     if (!default_charset.empty()) dpb.string(isc_dpb_set_db_charset, default_charset);
-    Firebird::IAttachment* attachment = fb::checked([&](auto* s) {
-        return fb::provider()->createDatabase(s, name.c_str(), dpb.length(), dpb.buffer());
-    });
+    const auto make = [&] {
+        return fb::checked([&](auto* s) {
+            return fb::provider()->createDatabase(s, name.c_str(), dpb.length(), dpb.buffer());
+        });
+    };
+    Firebird::IAttachment* attachment = opens_embedded(name) ? embedded_open(name, make) : make();
     fb::checked([&](auto* s) { attachment->detach(s); });
 }
 
