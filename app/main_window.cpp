@@ -12,6 +12,7 @@
 #include "base/cp1252.h"
 #include "base/errors.h"
 #include "base/string_helpers.h"
+#include "base/termination.h"
 #include "documents/boleto/boleto_job.h"
 #include "documents/conditional/conditional_job.h"
 #include "documents/funcoes_email.h"
@@ -139,6 +140,7 @@ void TfrmPrincipal::Gravar_retorno_sql(const std::string& caminho) {
                                " Values ( " + sql_quoted(dtm.id_instrucao) + "," +
                                    sql_quoted("EMAIL_OK") + "," + sql_quoted(caminho) + ") "});
     dtm.qryTar1.exec_sql();
+    test_stop_point("row-inserted");
     dtm.ibtTarvek.commit_retaining();
 }
 
@@ -205,14 +207,22 @@ void TfrmPrincipal::run_job(DocumentJob& job) {
     if (result.document.empty()) return;
     // The name's lock is held until the row is committed, so the row names
     // this run's document; a document the ERP cannot learn of is removed.
-    try {
-        Gravar_retorno_sql(utf8_to_cp1252(result.document.path()));
-    } catch (const std::exception& e) {
-        throw Error(utf8_to_cp1252("O documento " + result.document.path() +
-                                   " não pôde ser registrado no banco de dados e foi removido: ") +
-                    e.what());
+    // A stop request must not come between the commit and what follows from
+    // it: it waits for the commit's outcome (see HoldTermination).
+    {
+        HoldTermination hold;
+        try {
+            Gravar_retorno_sql(utf8_to_cp1252(result.document.path()));
+        } catch (const std::exception& e) {
+            throw Error(utf8_to_cp1252("O documento " + result.document.path() +
+                                       " não pôde ser registrado no banco de dados e foi "
+                                       "removido: ") +
+                        e.what());
+        }
+        test_stop_point("row-committed");
+        result.document.recorded();
     }
-    result.document.recorded();
+    test_stop_point("document-recorded");
     tarefa_concluida_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/errors.h"
@@ -24,7 +25,11 @@ struct Slot {
 };
 Slot slots[kSlots];
 
-extern "C" void on_termination_signal(int signal_number) {
+// While a HoldTermination lives, the handler notes its signal here.
+std::atomic<bool> holding{false};
+std::atomic<int> held_signal{0};
+
+[[noreturn]] void remove_registered_and_exit(int signal_number) {
     // Only async-signal-safe calls from here on.
     for (Slot& slot : slots) {
         if (slot.ready.load(std::memory_order_acquire)) ::unlink(slot.path);
@@ -32,11 +37,22 @@ extern "C" void on_termination_signal(int signal_number) {
     ::_exit(128 + signal_number);
 }
 
+extern "C" void on_termination_signal(int signal_number) {
+    if (holding.load(std::memory_order_acquire)) {
+        int none = 0;
+        held_signal.compare_exchange_strong(none, signal_number, std::memory_order_acq_rel);
+        return;
+    }
+    remove_registered_and_exit(signal_number);
+}
+
 }  // namespace
 
 void install_termination_handlers() {
     struct sigaction action {};
     action.sa_handler = on_termination_signal;
+    // A held signal returns to the call it interrupted, which goes on.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         sigaddset(&action.sa_mask, signal_number);
@@ -69,6 +85,22 @@ RemoveOnSignal::~RemoveOnSignal() {
     Slot& slot = slots[slot_];
     slot.ready.store(false, std::memory_order_release);
     slot.claimed.store(false, std::memory_order_release);
+}
+
+HoldTermination::HoldTermination() {
+    holding.store(true, std::memory_order_release);
+}
+
+HoldTermination::~HoldTermination() {
+    holding.store(false, std::memory_order_release);
+    // A signal that comes from here on ends the process by itself.
+    if (const int signal_number = held_signal.exchange(0, std::memory_order_acq_rel))
+        remove_registered_and_exit(signal_number);
+}
+
+void test_stop_point(const char* name) {
+    static const char* const stop_at = std::getenv("TARVEK_TEST_STOP_AT");
+    if (stop_at && std::strcmp(stop_at, name) == 0) ::raise(SIGSTOP);
 }
 
 }  // namespace tarvek

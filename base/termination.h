@@ -15,6 +15,24 @@ namespace tarvek {
 // process inherited; call once, early in main(), before any thread starts.
 void install_termination_handlers();
 
+// Holds termination signals back for its life, for a step whose outcome
+// decides what stays: a result row's insert and commit. A signal that comes
+// meanwhile is noted; when the object goes, the process ends with 128 +
+// signal after removing the files then registered: a document whose row
+// was committed has been unregistered by then and stays, one whose row was
+// not is removed. Not nestable.
+class HoldTermination {
+  public:
+    HoldTermination();
+    ~HoldTermination();
+    HoldTermination(const HoldTermination&) = delete;
+    HoldTermination& operator=(const HoldTermination&) = delete;
+};
+
+// A point of a job's last steps where a test may stop the process
+// (SIGSTOP) to signal it there: when TARVEK_TEST_STOP_AT names the point.
+void test_stop_point(const char* name);
+
 // Registers a file being written for removal should a termination signal end
 // the process; the registration ends with the object. Holds a fixed number of
 // files at a time (enough for the one document a job writes): one more

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,35 @@ std::string create_temporary(const fs::path& folder, const std::string& name,
         utf8_to_cp1252("nenhum nome livre para um arquivo temporário em " + folder.string()));
 }
 
+// Several users of one group may share an output folder (its group may
+// write in it): what a run makes in such a folder, a folder level or the lock
+// file, is given to the folder's group with the `group_bits` it needs, or
+// the next user of the group could not use it. Elsewhere nothing changes.
+void share_with_folder_group(int fd, const std::string& folder, mode_t group_bits) {
+    struct stat parent {};
+    struct stat made {};
+    if (::stat(folder.c_str(), &parent) != 0 || !(parent.st_mode & S_IWGRP) ||
+        ::fstat(fd, &made) != 0) {
+        return;
+    }
+    // Allowed when the user is in the folder's group; the folder's set-group
+    // bit may have given it already.
+    if (made.st_gid != parent.st_gid) (void)::fchown(fd, static_cast<uid_t>(-1), parent.st_gid);
+    (void)::fchmod(fd, (made.st_mode & 07777) | group_bits);
+}
+
+// Makes the folder `level` in `parent`, shared with the parent's group as
+// the parent is; false when it could not be made.
+bool make_folder(const fs::path& level, std::error_code& error) {
+    if (!fs::create_directory(level, error)) return false;
+    const int fd = ::open(level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        share_with_folder_group(fd, level.parent_path().string(), S_IRWXG);
+        ::close(fd);
+    }
+    return true;
+}
+
 // Where in the lock file a name's byte lies: FNV-1a of the name, kept well
 // inside the largest file offset.
 off_t lock_offset(const std::string& name) {
@@ -148,7 +178,12 @@ int name_lock_wait_seconds() {
 
 NameLock::NameLock(const std::string& folder, const std::string& name, int wait_seconds) {
     const std::string path = folder + "/" + kLockFile;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+        share_with_folder_group(fd_, folder, S_IRGRP | S_IWGRP);
+    } else if (errno == EEXIST) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    }
     if (fd_ < 0) {
         throw Error(utf8_to_cp1252("o arquivo de reservas " + path + " não pôde ser aberto (") +
                     errno_text(errno) + ")");
@@ -246,6 +281,7 @@ PendingDocument OutputFile::commit() {
     }
     committed_ = true;
     remove_on_signal_.reset();
+    test_stop_point("document-renamed");
     // The new name must survive a crash as well as the file's bytes.
     try {
         sync_path(folder_, O_RDONLY | O_DIRECTORY);
@@ -256,7 +292,19 @@ PendingDocument OutputFile::commit() {
     return PendingDocument(std::move(lock_), final_, std::move(final_on_signal));
 }
 
-OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo) {
+namespace {
+
+// A document's name made ready for a new document: the output folders made
+// as needed, the name locked, the old document and the temporary files
+// killed runs left for it deleted.
+struct PreparedName {
+    NameLock lock;
+    fs::path folder;
+    fs::path full;
+    std::string file_name;
+};
+
+PreparedName prepare_name(const std::string& pasta, const std::string& nome_arquivo) {
     const std::string folder_name = cp1252_to_utf8(pasta);
     const std::string file_name = cp1252_to_utf8(nome_arquivo);
     check_plain_name(folder_name, "pasta");
@@ -271,7 +319,7 @@ OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo)
     for (const fs::path& level : {root.parent_path(), root, folder}) {
         if (fs::is_directory(level, ignored)) continue;
         std::error_code made;
-        if (!fs::create_directory(level, made) && !fs::is_directory(level, ignored)) {
+        if (!make_folder(level, made) && !fs::is_directory(level, ignored)) {
             const std::string why =
                 fs::exists(level, ignored) ? "há um arquivo com esse nome" : made.message();
             throw Error(utf8_to_cp1252("Não foi possível gravar o documento " + full.string() +
@@ -279,19 +327,35 @@ OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo)
                                        why + ")"));
         }
     }
-
     try {
         NameLock lock(folder.string(), file_name, name_lock_wait_seconds());
         if (fs::exists(full, ignored)) fs::remove(full, ignored);
         remove_leftover_temporaries(folder, file_name);
-        std::unique_ptr<RemoveOnSignal> on_signal;
-        std::string temporary = create_temporary(folder, file_name, on_signal);
-        return OutputFile(std::move(lock), folder.string(), full.string(), std::move(temporary),
-                          std::move(on_signal));
+        return {std::move(lock), folder, full, file_name};
     } catch (const Error& e) {
         throw Error(utf8_to_cp1252("Não foi possível gravar o documento " + full.string() + ": ") +
                     e.what());
     }
+}
+
+}  // namespace
+
+OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo) {
+    PreparedName name = prepare_name(pasta, nome_arquivo);
+    try {
+        std::unique_ptr<RemoveOnSignal> on_signal;
+        std::string temporary = create_temporary(name.folder, name.file_name, on_signal);
+        return OutputFile(std::move(name.lock), name.folder.string(), name.full.string(),
+                          std::move(temporary), std::move(on_signal));
+    } catch (const Error& e) {
+        throw Error(
+            utf8_to_cp1252("Não foi possível gravar o documento " + name.full.string() + ": ") +
+            e.what());
+    }
+}
+
+void discard_document(const std::string& pasta, const std::string& nome_arquivo) {
+    prepare_name(pasta, nome_arquivo);
 }
 
 }  // namespace tarvek

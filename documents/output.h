@@ -105,6 +105,12 @@ class OutputFile {
 
   private:
     friend OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo);
+
+    // For a run that ends without a document: deletes the old document of the
+    // name `nome_arquivo` in the folder `pasta`, and what killed runs left for
+    // it, as path_email does, so that the ERP never takes an earlier run's
+    // document for this run's.
+    void discard_document(const std::string& pasta, const std::string& nome_arquivo);
     OutputFile(NameLock lock, std::string folder, std::string final_path,
                std::string temporary_path, std::unique_ptr<RemoveOnSignal> on_signal);
 
@@ -125,5 +131,11 @@ class OutputFile {
 // create the folders or to delete the old file show when the temporary file
 // cannot be created.
 OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo);
+
+// For a run that ends without a document: deletes the old document of the
+// name `nome_arquivo` in the folder `pasta`, and what killed runs left for
+// it, as path_email does, so that the ERP never takes an earlier run's
+// document for this run's.
+void discard_document(const std::string& pasta, const std::string& nome_arquivo);
 
 }  // namespace tarvek

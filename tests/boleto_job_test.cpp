@@ -236,11 +236,16 @@ TEST_F(BoletoJob, BoletoWithAFaultyCodeRefusesTheDocument) {
         "DATAVENCIMENTO, VALORBOLETO, CODBARRAS, LINHADIGITAVEL, COD_CLI, NOMESACADO, NRO_TIT, "
         "NRO_PAR) select 500, 1, NOSSONUMERO, NRO_BANCO, DATAVENCIMENTO, VALORBOLETO, CODBARRAS, "
         "LINHADIGITAVEL, COD_CLI, NOMESACADO, NRO_TIT, NRO_PAR from boletos where CHAVEBOLETO = 1";
+    const std::string folder = home + "/driveKVL/tmpEmail/Boletos";
     for (const auto& c : cases) {
         test::execute_sql(pair.receber, "delete from boletos where CHAVEBOLETO = 500");
         test::execute_sql(pair.receber, copy);
         test::execute_sql(pair.receber, std::string("update boletos set ") + c.change +
                                             " where CHAVEBOLETO = 500");
+        // An earlier run's document of the name: a refused run takes it
+        // away like any other failed run, so that nobody mails it as today's.
+        fs::create_directories(folder);
+        std::ofstream(folder + "/Bradesco_237.pdf") << "%PDF-1.4 of an earlier run";
         const auto r = run(pair.instruction("77", "email"));
         EXPECT_EQ(r.exit_code, 1) << c.label << "\n" << r.err;
         EXPECT_NE(r.err.find("Transportes Ribeir\xC3\xA3o Ltda, documento 001234, parcela 1, "),

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -48,10 +50,12 @@ class OutputSafety : public ::testing::Test {
     test::ProcessResult run(const std::string& instruction) {
         return test::run_process(TARVEK_DOCS_BINARY, {instruction}, environment());
     }
-    std::unique_ptr<test::Child> start(const std::string& instruction, const std::string& log) {
-        return std::make_unique<test::Child>(TARVEK_DOCS_BINARY,
-                                             std::vector<std::string>{instruction}, environment(),
-                                             dir.file(log));
+    std::unique_ptr<test::Child> start(const std::string& instruction, const std::string& log,
+                                       const std::vector<std::string>& more_environment = {}) {
+        std::vector<std::string> env = environment();
+        env.insert(env.end(), more_environment.begin(), more_environment.end());
+        return std::make_unique<test::Child>(
+            TARVEK_DOCS_BINARY, std::vector<std::string>{instruction}, env, dir.file(log));
     }
     std::string folder() const { return home + "/driveKVL/tmpEmail/Boletos"; }
     std::string pdf_path() const { return folder() + "/Bradesco_237.pdf"; }
@@ -205,6 +209,88 @@ TEST_F(OutputSafety, SignalBeforeTheRowIsCommittedTakesTheDocument) {
     EXPECT_EQ(*code, 128 + SIGTERM);
     EXPECT_TRUE(folder_entries().empty());
     EXPECT_TRUE(result_rows("77").empty());
+}
+
+// A stop request at each of a document's last steps, deterministically: a
+// test hook stops the process at the step, the test signals it and lets it
+// go on. Whatever the step, the result row and the document stay together
+// or go together; once the row is being committed, the run waits for the
+// commit's outcome.
+TEST_F(OutputSafety, SignalAtEachLastStepLeavesRowAndDocumentTogether) {
+    const struct {
+        const char* point;
+        int signal_number;
+        bool recorded;
+    } cases[] = {
+        {"document-renamed", SIGTERM, false}, {"row-inserted", SIGTERM, true},
+        {"row-inserted", SIGHUP, true},       {"row-committed", SIGTERM, true},
+        {"row-committed", SIGINT, true},      {"document-recorded", SIGTERM, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.point << ", signal " << c.signal_number);
+        auto child = start(pair.instruction("77", "email"), "stop.log",
+                           {std::string("TARVEK_TEST_STOP_AT=") + c.point});
+        ASSERT_TRUE(child->wait_stopped(60s)) << test::read_file(dir.file("stop.log"));
+        ASSERT_EQ(kill(child->pid(), c.signal_number), 0);
+        ASSERT_EQ(kill(child->pid(), SIGCONT), 0);
+        const auto code = child->wait_exit(30s);
+        const std::string log = test::read_file(dir.file("stop.log"));
+        ASSERT_TRUE(code.has_value()) << "still running\n" << log;
+        EXPECT_EQ(*code, 128 + c.signal_number) << log;
+        EXPECT_EQ(fs::exists(pdf_path()), c.recorded) << log;
+        EXPECT_EQ(result_rows("77"),
+                  c.recorded ? std::vector<std::string>{pdf_path()} : std::vector<std::string>{});
+        EXPECT_FALSE(temporary_exists());
+        // The next case starts from no row and no document.
+        test::execute_sql(pair.main, "delete from Config_Geral where Campo_Ref = 'EMAIL_OK'");
+        fs::remove(pdf_path());
+    }
+}
+
+// Two users of one group take turns writing the same document into the
+// folder they share, made group-writable and set-group-ID by an
+// administrator: the folders and the lock file the first user's run makes
+// there are the group's as much as the folder is. Run as root, which can run
+// the program as other users.
+TEST_F(OutputSafety, UsersOfOneGroupTakeTurnsInTheFolderTheyShare) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run the program as two other users";
+    constexpr gid_t kGroup = 47300;
+    const uid_t users[] = {47301, 47302, 47301};
+    const std::string shared = dir.file("shared");
+    const std::string locks = dir.file("engine-locks");
+    const std::string scratch = dir.file("scratch");
+    for (const std::string& folder : {shared, locks}) {
+        fs::create_directory(folder);
+        ASSERT_EQ(chown(folder.c_str(), 0, kGroup), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 02775), 0);
+    }
+    fs::create_directory(scratch);
+    ASSERT_EQ(chmod(scratch.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    for (const std::string& database : {pair.main, pair.receber}) {
+        ASSERT_EQ(chown(database.c_str(), 0, kGroup), 0);
+        ASSERT_EQ(chmod(database.c_str(), 0660), 0);
+    }
+    const mode_t old_umask = umask(022);
+    const std::string document = shared + "/driveKVL/tmpEmail/Boletos/Bradesco_237.pdf";
+    int runs = 0;
+    for (const uid_t user : users) {
+        SCOPED_TRACE(::testing::Message() << "user " << user);
+        const std::string id = std::to_string(user);
+        const auto r = test::run_process(
+            "/usr/bin/setpriv",
+            {"--reuid=" + id, "--regid=" + id, "--groups=" + std::to_string(kGroup),
+             TARVEK_DOCS_BINARY, pair.instruction("77", "email")},
+            {"HOME=" + shared, "TMPDIR=" + scratch, "FIREBIRD_LOCK=" + locks,
+             "DISPLAY=", "LC_ALL=pt_BR.UTF-8"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ++runs;
+        struct stat written {};
+        ASSERT_EQ(stat(document.c_str(), &written), 0);
+        EXPECT_EQ(written.st_uid, user);
+        EXPECT_EQ(result_rows("77"), std::vector<std::string>(runs, document));
+    }
+    umask(old_umask);
 }
 
 // A run stopped while it writes one name (a batch, a database that stopped

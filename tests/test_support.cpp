@@ -171,6 +171,24 @@ std::optional<int> Child::wait_exit(std::chrono::milliseconds limit) {
     return exit_code_;
 }
 
+bool Child::wait_stopped(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!exit_code_) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+        if (done == pid_ && WIFSTOPPED(status)) return true;
+        if (done == pid_) {
+            if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
+            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        } else {
+            usleep(20000);
+        }
+    }
+    return false;
+}
+
 namespace {
 
 std::string drain(int fd) {

@@ -92,6 +92,8 @@ class Child {
     // one a signal ended), or nothing while it still runs.
     std::optional<int> wait_exit(std::chrono::milliseconds limit);
     bool running() { return !wait_exit(std::chrono::milliseconds(0)); }
+    // Whether the process stopped itself (SIGSTOP) within `limit`.
+    bool wait_stopped(std::chrono::milliseconds limit);
     // The signal that ended the process, when one did (not set when the
     // process exited by itself, also with a code above 128).
     std::optional<int> ended_by_signal() const { return signal_; }

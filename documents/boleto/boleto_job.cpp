@@ -199,19 +199,21 @@ JobResult BoletoJob::run() {
         report::show_message(no_layout(options_));
         return {};
     }
+    const std::string file_name = std::string(options_.bank->file_prefix) + layout->code + ".pdf";
     // A boleto no bank would take must not reach a customer: the document
-    // is refused as a whole, before anything is prepared.
+    // is refused as a whole, before anything is prepared, and like any
+    // other failed run leaves no document under its name.
     if (const std::vector<BoletoFailure> failures = failing_boletos(dtm(), options_);
         !failures.empty()) {
         report::show_message(boleto_code_message(failures, options_.portfolio));
+        if (request().email()) discard_document("Boletos", file_name);
         return {};
     }
     std::unique_ptr<TfrmBoletoLayout> form = layout->create(dtm());
     for (BoletoAdjustment adjustment : layout->adjustments)
         adjust(*form, adjustment, options_, request().informativo);
     if (!abrir_consulta_boleto(form->qryBoleto, request().sql_documento)) return {};
-    return deliver(form->Boleto, "Boletos",
-                   std::string(options_.bank->file_prefix) + layout->code + ".pdf");
+    return deliver(form->Boleto, "Boletos", file_name);
 }
 
 }  // namespace tarvek
