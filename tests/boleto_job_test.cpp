@@ -3,6 +3,7 @@
 // independent tools.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -629,6 +630,38 @@ TEST_F(BoletoJob, ThroughTheLoopbackServer) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(fs::exists(pdf_path()));
     EXPECT_EQ(result_rows("77", main_db), std::vector<std::string>{pdf_path()});
+    testdb::drop_if_exists(main_db);
+    testdb::drop_if_exists(receber_db);
+}
+
+// The boletos checked are the boletos printed: through a server, another
+// connection gives boleto 1 codes no bank takes after the checks passed (a
+// test hook holds the run there); the document shows the codes that were
+// checked, read in the same snapshot.
+TEST_F(BoletoJob, TheBoletosCheckedAreTheBoletosPrinted) {
+    const std::string server = test::test_server();
+    if (server.empty()) GTEST_SKIP() << "no test server (TARVEK_TEST_SERVER) in this run";
+    chmod(dir.path().c_str(), 0777);
+    const std::string main_db = server + ":" + dir.path() + "/srv-tarvek.fdb";
+    const std::string receber_db = server + ":" + dir.path() + "/srv-receber.fdb";
+    testdb::build(main_db, receber_db);
+    test::Child child(
+        TARVEK_DOCS_BINARY,
+        {"Tarvek=" + main_db + ";Receber=" + receber_db + ";idInstrucao=77;operacao=email"},
+        {"HOME=" + home, "DISPLAY=", "LC_ALL=pt_BR.UTF-8", "TARVEK_TEST_STOP_AT=boletos-checked"},
+        dir.file("run.log"));
+    ASSERT_TRUE(child.wait_stopped(std::chrono::seconds(60)))
+        << test::read_file(dir.file("run.log"));
+    testdb::execute(receber_db, "update boletos set codbarras = '" + std::string(44, '1') +
+                                    "', linhadigitavel = '11111.11111 11111.111111 11111.111111 "
+                                    "1 11111111111111' where CHAVEBOLETO = 1");
+    ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
+    EXPECT_EQ(child.wait_exit(std::chrono::seconds(120)), 0)
+        << test::read_file(dir.file("run.log"));
+    std::vector<std::string> words;
+    for (const PdfWord& word : test::pdf_words(pdf_path(), 1)) words.push_back(word.text);
+    EXPECT_NE(std::find(words.begin(), words.end(), "23791.23405"), words.end());
+    EXPECT_EQ(std::find(words.begin(), words.end(), "11111.11111"), words.end());
     testdb::drop_if_exists(main_db);
     testdb::drop_if_exists(receber_db);
 }

@@ -15,9 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "app/application.h"
@@ -119,13 +117,6 @@ TEST(Button3Click, ListsTheTitlesAndEndsNothing) {
 // On the display.
 
 using test::Child;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The test's own view of the display: which windows a process shows, and
 // the requests to the window manager it sends.
@@ -307,7 +298,7 @@ class PrivateDisplay {
         }
         ::close(ready[0]);
         if (number.find('\n') == std::string::npos || pid_ < 0) {
-            why_ = "no X server (Xvfb) could be started: " + read_file(log);
+            why_ = "no X server (Xvfb) could be started: " + test::read_file(log);
             return;
         }
         name_ = ":" + number.substr(0, number.find('\n'));
@@ -362,7 +353,7 @@ class OnDesktop : public ::testing::Test {
     // Everything the started programs wrote, for failure messages.
     std::string logs() const {
         std::string text;
-        for (const std::string& log : logs_) text += "--- " + log + "\n" + read_file(log);
+        for (const std::string& log : logs_) text += "--- " + log + "\n" + test::read_file(log);
         return text;
     }
 

@@ -6,17 +6,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-namespace tarvek::test {
+#include "tests/test_tools.h"
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace tarvek::test {
 
 inline void expect_golden(const std::string& name, const std::string& bytes) {
     const std::string path = std::string(TARVEK_FIXTURES_DIR) + "/" + name;

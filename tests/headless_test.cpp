@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -52,11 +50,6 @@ TEST(Headless, UnreachableServerFailsWithTheClientMessage) {
     EXPECT_NE(r.err.find("127.0.0.1"), std::string::npos) << r.err;
 }
 
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Every document is Brazilian: a boleto written under an English locale is,
 // byte for byte, the one written under a Brazilian locale, but for the
 // moment it was made.
@@ -76,7 +69,7 @@ TEST(Headless, ABoletoIsTheSameWhateverTheLocale) {
         for (const test::PdfWord& word : test::pdf_words(path, 1))
             brazilian_amount = brazilian_amount || word.text == "350,00";
         EXPECT_TRUE(brazilian_amount) << locale;
-        const std::string pdf = read_bytes(path);
+        const std::string pdf = test::read_file(path);
         documents.push_back(
             std::regex_replace(pdf, std::regex(R"(/CreationDate\(D:[0-9]+\))"), "/CreationDate"));
     }

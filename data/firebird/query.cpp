@@ -217,6 +217,15 @@ Query::~Query() {
     if (database_) database_->detach_query(this);
 }
 
+void Query::set_transaction(Transaction& transaction) {
+    if (&transaction.database() != database_) {
+        throw DatabaseError(name() + ": the transaction " + transaction.component_name() +
+                            " belongs to another database");
+    }
+    close();
+    transaction_ = &transaction;
+}
+
 std::string Query::sql_text() const {
     std::string text;
     for (const std::string& line : sql_lines_) text += line + "\r\n";

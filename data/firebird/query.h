@@ -32,6 +32,9 @@ class Query : public Dataset {
 
     Database& database() const { return *database_; }
     Transaction& transaction() const { return *transaction_; }
+    // Reads from now on in `transaction`, which belongs to the query's
+    // database and must outlive the query's use of it; closes the query.
+    void set_transaction(Transaction& transaction);
 
     const std::vector<std::string>& sql() const { return sql_lines_; }
     // The text as sent: each line followed by CR LF.

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "base/cp1252.h"
+#include "base/termination.h"
 #include "data/firebird/dtm_email.h"
+#include "data/firebird/firebird.h"
 #include "data/firebird/query.h"
 #include "documents/boleto/boleto_codes.h"
 #include "documents/boleto/boleto_layout.h"
@@ -134,8 +136,9 @@ std::optional<Date> date_of(const Field& field) {
 
 // Every boleto of the document whose codes fail, in the document's order:
 // the bank's codes unless the portfolio waives them, the Pix payload always.
-std::vector<BoletoFailure> failing_boletos(TdtmEmail& dtm, const BoletoOptions& options) {
-    Query query("qryVerificaBoleto", dtm.dtbReceber, dtm.ibtReceber);
+std::vector<BoletoFailure> failing_boletos(TdtmEmail& dtm, Transaction& transaction,
+                                           const BoletoOptions& options) {
+    Query query("qryVerificaBoleto", dtm.dtbReceber, transaction);
     query.set_unidirectional(true);
     query.set_sql(options.check_sql);
     BoletoCodes codes;
@@ -200,16 +203,23 @@ JobResult BoletoJob::run() {
         return {};
     }
     const std::string file_name = std::string(options_.bank->file_prefix) + layout->code + ".pdf";
+    // The checks and the pages read the boletos in one snapshot: the boletos
+    // checked are the boletos printed, whatever another connection changes
+    // meanwhile.
+    Transaction snapshot("ibtBoletoSnapshot", dtm().dtbReceber, {"concurrency", "nowait", "read"},
+                         TransactionEndAction::Rollback);
     // A boleto no bank would take must not reach a customer: the document
     // is refused as a whole, before anything is prepared, and like any
     // other failed run leaves no document under its name.
-    if (const std::vector<BoletoFailure> failures = failing_boletos(dtm(), options_);
+    if (const std::vector<BoletoFailure> failures = failing_boletos(dtm(), snapshot, options_);
         !failures.empty()) {
         report::show_message(boleto_code_message(failures, options_.portfolio));
         if (request().email()) discard_document("Boletos", file_name);
         return {};
     }
+    test_stop_point("boletos-checked");
     std::unique_ptr<TfrmBoletoLayout> form = layout->create(dtm());
+    form->qryBoleto.set_transaction(snapshot);
     for (BoletoAdjustment adjustment : layout->adjustments)
         adjust(*form, adjustment, options_, request().informativo);
     if (!abrir_consulta_boleto(form->qryBoleto, request().sql_documento)) return {};
