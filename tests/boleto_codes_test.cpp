@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/cp1252.h"
+#include "base/errors.h"
+#include "data/memory_table.h"
 #include "tests/boleto_test_codes.h"
 
 namespace tarvek {
@@ -236,6 +241,13 @@ TEST(BoletoCodes, PixPayloadFaults) {
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);
     };
+    // The payload with its CRC made again for what it holds now.
+    const auto with_crc = [](const std::string& payload) {
+        std::string body = payload.substr(0, payload.size() - 4);
+        char crc[8];
+        std::snprintf(crc, sizeof crc, "%04X", pix_crc16(body));
+        return body + crc;
+    };
     // A payload of `size` characters: the example with fields of tag 80
     // (up to 99 characters each) before its CRC, the CRC computed again.
     const auto sized = [](std::size_t size) {
@@ -306,6 +318,18 @@ TEST(BoletoCodes, PixPayloadFaults) {
          replaced(kPixExample, "Fulano", "Ful\nno"),
          0,
          {"o Pix copia e cola tem uma quebra de linha na posição 97"}},
+        {"an amount beyond 64 bits of cents",
+         with_crc(replaced(kPixWithAmount, "54071500.00", "542092233720368547758.08")),
+         150000,
+         {"o valor do Pix copia e cola (\"92233720368547758.08\") tem mais de 13 caracteres"}},
+        {"an amount of 14 characters",
+         with_crc(replaced(kPixWithAmount, "54071500.00", "541410000000000.00")),
+         150000,
+         {"o valor do Pix copia e cola (\"10000000000.00\") tem mais de 13 caracteres"}},
+        {"the largest amount of 13 characters",
+         with_crc(replaced(kPixWithAmount, "54071500.00", "54139999999999.99")),
+         99999999999,
+         {"o Pix copia e cola é de R$ 9.999.999.999,99, o boleto de R$ 999.999.999,99"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> expected;
@@ -314,6 +338,50 @@ TEST(BoletoCodes, PixPayloadFaults) {
     }
     EXPECT_EQ(sized(512).size(), 512u);
     EXPECT_EQ(sized(513).size(), 513u);
+}
+
+// Money columns as cents, exactly, and never past what 64 bits hold: an
+// amount beyond the largest the checks take is refused, however it is
+// stored.
+TEST(BoletoCodes, MoneyCentsOfEachStoredForm) {
+    MemoryTable table("boletos");
+    Field& decimal = table.declare_field({.name = "DECIMAL", .type = FieldType::Decimal});
+    Field& real = table.declare_field({.name = "REAL", .type = FieldType::Float});
+    const std::int64_t max = kMaxMoneyCents;
+    const struct {
+        const char* label;
+        FieldValue value;
+        std::optional<std::int64_t> cents;  // none: refused
+    } cases[] = {
+        {"two decimals", Decimal{150000, 2}, 150000},
+        {"no decimals", Decimal{15, 0}, 1500},
+        {"one decimal", Decimal{155, 1}, 1550},
+        {"three decimals, half up", Decimal{12345, 3}, 1235},
+        {"three decimals, negative half", Decimal{-12345, 3}, -1235},
+        {"three decimals, below half", Decimal{12344, 3}, 1234},
+        {"far below a cent", Decimal{1, 25}, 0},
+        {"the largest taken", Decimal{max, 2}, max},
+        {"the smallest taken", Decimal{-max, 2}, -max},
+        {"one cent more", Decimal{max + 1, 2}, std::nullopt},
+        {"the smallest 64-bit value", Decimal{INT64_MIN, 2}, std::nullopt},
+        {"the largest 64-bit value", Decimal{INT64_MAX, 2}, std::nullopt},
+        {"whole units past 64 bits of cents", Decimal{922337203685477581, 0}, std::nullopt},
+        {"tenths past 64 bits of cents", Decimal{922337203685477581, 1}, std::nullopt},
+        {"a float", 15.5, 1550},
+        {"a huge float", 1e300, std::nullopt},
+        {"not a number", std::nan(""), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Field& field = std::holds_alternative<double>(c.value) ? real : decimal;
+        field.set_value(c.value);
+        if (c.cents) {
+            EXPECT_EQ(money_cents(field), c.cents) << c.label;
+        } else {
+            EXPECT_THROW(money_cents(field), ConvertError) << c.label;
+        }
+    }
+    decimal.set_value(std::monostate{});
+    EXPECT_EQ(money_cents(decimal), std::nullopt);
 }
 
 BoletoFailure failure(int key, bool waivable) {

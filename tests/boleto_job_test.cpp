@@ -634,6 +634,24 @@ TEST_F(BoletoJob, ThroughTheLoopbackServer) {
     testdb::drop_if_exists(receber_db);
 }
 
+// The extreme values a NUMERIC(18,2) column holds are faults of their
+// boleto, told as such, never a crash or an overflow.
+TEST_F(BoletoJob, AnAmountBeyondAnyBoletoIsRefusedWithItsMessage) {
+    for (const char* amount : {"-92233720368547758.08", "92233720368547758.07"}) {
+        test::execute_sql(pair.receber, std::string("update boletos set valorboleto = ") + amount +
+                                            " where CHAVEBOLETO = 2");
+        const auto r = run(pair.instruction("77", "email"));
+        EXPECT_EQ(r.exit_code, 1) << amount << "\n" << r.err;
+        std::string stored = amount;
+        stored.replace(stored.find('.'), 1, ",");
+        EXPECT_NE(r.err.find("o valor do boleto, " + stored +
+                             ", passa do maior valor que um boleto pode ter"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(test::documents_in(home).empty());
+    }
+}
+
 // The boletos checked are the boletos printed: through a server, another
 // connection gives boleto 1 codes no bank takes after the checks passed (a
 // test hook holds the run there); the document shows the codes that were

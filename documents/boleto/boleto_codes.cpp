@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "base/cp1252.h"
+#include "base/errors.h"
 #include "base/string_helpers.h"
 
 namespace tarvek {
@@ -120,6 +121,7 @@ int digit(char c) {
 }
 
 constexpr std::size_t kPixMaxLength = 512;
+constexpr std::size_t kPixAmountLength = 13;
 
 bool is_two_digits(std::string_view text) {
     return text.size() == 2 && is_digit(text[0]) && is_digit(text[1]);
@@ -151,7 +153,9 @@ std::optional<std::size_t> parse_tlv(std::string_view text, std::vector<TlvField
 }
 
 // Cents of an EMV amount ("150.50", "7", "0.5"); none when it is not one.
+// The field holds at most 13 characters, so the cents fit easily.
 std::optional<std::int64_t> amount_cents(std::string_view text) {
+    if (text.size() > kPixAmountLength) return std::nullopt;
     const std::size_t dot = text.find('.');
     const std::string_view whole = text.substr(0, dot);
     const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
@@ -171,6 +175,26 @@ std::optional<std::int64_t> amount_cents(std::string_view text) {
     return cents;
 }
 
+// A decimal's cents, rounded half away from zero; none when they do not fit
+// in 64 bits.
+std::optional<std::int64_t> decimal_cents(const Decimal& decimal) {
+    std::int64_t units = decimal.units;
+    int scale = decimal.scale;
+    for (; scale < 2; ++scale) {
+        if (__builtin_mul_overflow(units, 10, &units)) return std::nullopt;
+    }
+    if (scale == 2) return units;
+    // Every 64-bit value is less than 10^19: beyond that it is no cent.
+    if (scale - 2 >= 19) return 0;
+    std::int64_t divisor = 1;
+    for (int i = 2; i < scale; ++i) divisor *= 10;
+    const std::int64_t quotient = units / divisor;
+    const std::int64_t rest = units % divisor;
+    const std::int64_t magnitude = rest < 0 ? -rest : rest;
+    if (magnitude >= divisor - magnitude) return quotient + (units < 0 ? -1 : 1);
+    return quotient;
+}
+
 std::string hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
@@ -181,14 +205,17 @@ std::string hex4(unsigned value) {
 
 std::optional<std::int64_t> money_cents(const Field& field) {
     if (field.is_null()) return std::nullopt;
+    std::optional<std::int64_t> cents;  // none: beyond 64 bits
     if (const auto* decimal = std::get_if<Decimal>(&field.value())) {
-        std::int64_t units = decimal->units;
-        int scale = decimal->scale;
-        for (; scale < 2; ++scale) units *= 10;
-        if (scale == 2) return units;
-        return std::llround(decimal->to_double() * 100);
+        cents = decimal_cents(*decimal);
+    } else if (const double value = field.as_float() * 100;
+               std::isfinite(value) && std::fabs(value) <= static_cast<double>(kMaxMoneyCents)) {
+        cents = std::llround(value);
     }
-    return std::llround(field.as_float() * 100);
+    if (!cents || *cents > kMaxMoneyCents || *cents < -kMaxMoneyCents) {
+        throw ConvertError("'" + field.as_string() + "' is beyond the amounts of money taken");
+    }
+    return cents;
 }
 
 unsigned pix_crc16(std::string_view bytes) {
@@ -257,7 +284,11 @@ std::vector<std::string> pix_payload_faults(std::string_view payload,
     for (const TlvField& field : fields) {
         if (field.tag != "54") continue;
         const std::optional<std::int64_t> amount = amount_cents(field.value);
-        if (!amount) {
+        if (field.value.size() > kPixAmountLength) {
+            faults.push_back(
+                w("o valor do Pix copia e cola (\"") + std::string(field.value) +
+                w("\") tem mais de " + std::to_string(kPixAmountLength) + " caracteres"));
+        } else if (!amount) {
             faults.push_back(w("o valor do Pix copia e cola (\"") + std::string(field.value) +
                              w("\") não é um valor"));
         } else if (!value_cents) {

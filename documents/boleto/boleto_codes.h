@@ -36,8 +36,14 @@ int line_field_check_digit(std::string_view digits);
 // base date.
 std::optional<int> due_date_factor(const Date& due);
 
-// The cents of a money column: exact for NUMERIC columns, rounded
-// otherwise; none when null.
+// The largest amount of money the checks take, in cents (R$
+// 999.999.999.999.999,99): far beyond any boleto, and small enough that no
+// arithmetic on amounts overflows.
+inline constexpr std::int64_t kMaxMoneyCents = 99'999'999'999'999'999;
+
+// The cents of a money column: exact for NUMERIC columns (rounded half away
+// from zero beyond two decimals), rounded otherwise; none when null. Raises
+// ConvertError for an amount beyond kMaxMoneyCents either way.
 std::optional<std::int64_t> money_cents(const Field& field);
 
 // The CRC-16/CCITT-FALSE of `bytes` (polynomial 0x1021, initial 0xFFFF).

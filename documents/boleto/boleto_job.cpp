@@ -150,14 +150,28 @@ std::vector<BoletoFailure> failing_boletos(TdtmEmail& dtm, Transaction& transact
         codes.barcode = text_of(query.field_by_name("CODBARRAS"));
         codes.line = text_of(query.field_by_name("LINHADIGITAVEL"));
         codes.due = date_of(query.field_by_name("DATAVENCIMENTO"));
-        codes.value_cents = money_cents(query.field_by_name("VALORBOLETO"));
         codes.printed.nosso_numero = text_of(query.field_by_name("NOSSONUMERO"));
         codes.printed.key = query.field_by_name("CHAVEBOLETO").as_string();
-
+        const Field& value = query.field_by_name("VALORBOLETO");
         std::vector<std::string> faults;
-        if (options.verifica_codigos) faults = boleto_code_faults(codes);
-        const bool waivable = !faults.empty();
-        if (const Field* pix = query.find_field("PIXCOPIAECOLA"); pix && !pix->is_null()) {
+        bool value_read = true;
+        try {
+            codes.value_cents = money_cents(value);
+        } catch (const ConvertError&) {
+            // Nothing that compares amounts can be checked against it.
+            value_read = false;
+            codes.value_cents.reset();
+            faults.push_back(utf8_to_cp1252("o valor do boleto, ") + value.as_string() +
+                             utf8_to_cp1252(", passa do maior valor que um boleto pode ter"));
+        }
+
+        bool waivable = false;
+        if (value_read && options.verifica_codigos) {
+            faults = boleto_code_faults(codes);
+            waivable = !faults.empty();
+        }
+        if (const Field* pix = query.find_field("PIXCOPIAECOLA");
+            pix && !pix->is_null() && value_read) {
             std::string payload = pix->as_string();
             payload.erase(payload.find_last_not_of(' ') + 1);
             if (!payload.empty()) {
