@@ -45,7 +45,8 @@ Ambiente:
   TMPDIR             onde fica o arquivo de troca das páginas
   DISPLAY            com tela, janela e pré-visualização; sem tela, só as
                      operações email, com as mensagens na saída de erro
-  LANG, LC_ALL       idioma e formatos (português quando não definidos)
+  LANG, LC_ALL       idioma dos textos do programa (português quando não
+                     definidos); os documentos são sempre brasileiros
   TARVEK_LOCK_WAIT   segundos de espera por outra execução que grava o mesmo
                      documento (300)
 
@@ -89,7 +90,8 @@ Environment:
   TMPDIR             where the page swap file is
   DISPLAY            with a display, the window and the preview; without
                      one, only the email operations, messages on stderr
-  LANG, LC_ALL       language and formats (Portuguese when unset)
+  LANG, LC_ALL       language of the program's texts (Portuguese when
+                     unset); the documents are Brazilian in every locale
   TARVEK_LOCK_WAIT   seconds to wait for another run writing the same
                      document (300)
 

@@ -149,7 +149,7 @@ void split_rounded(const DigitString& d, int decimals, std::string& int_part,
             digits.clear();
         } else {
             const bool round_up = digits[digits.size() - static_cast<std::size_t>(drop)] >= '5';
-            digits.resize(digits.size() - static_cast<std::size_t>(drop));
+            digits.erase(digits.size() - static_cast<std::size_t>(drop));
             if (round_up) {
                 int i = static_cast<int>(digits.size()) - 1;
                 for (; i >= 0; --i) {
@@ -160,13 +160,13 @@ void split_rounded(const DigitString& d, int decimals, std::string& int_part,
                         break;
                     }
                 }
-                if (i < 0) digits.insert(digits.begin(), '1');
+                if (i < 0) digits = '1' + digits;
             }
         }
         exponent = -decimals;
     }
     if (static_cast<int>(digits.size()) < decimals) {
-        digits.insert(0, static_cast<std::size_t>(decimals) - digits.size(), '0');
+        digits = std::string(static_cast<std::size_t>(decimals) - digits.size(), '0') + digits;
     }
     frac_part = digits.substr(digits.size() - static_cast<std::size_t>(decimals));
     int_part = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
@@ -324,7 +324,7 @@ std::string format_digits(std::string_view pattern, const DigitString& value,
         return render_section(sections[2], shape, int_digits, frac_digits, fs);
     }
     std::string text = render_section(sections[chosen], shape, int_digits, frac_digits, fs);
-    if (value.negative && !sign_in_section && !rounds_to_zero) text.insert(0, "-");
+    if (value.negative && !sign_in_section && !rounds_to_zero) return '-' + text;
     return text;
 }
 
@@ -418,7 +418,7 @@ std::string float_to_str(double value, const FormatSettings& fs) {
     if (e != std::string::npos) {
         // 1e+20 prints as 1E20, 1e-07 as 1E-7
         const int exp10 = std::atoi(text.c_str() + e + 1);
-        exponent = "E" + std::to_string(exp10);
+        exponent = 'E' + std::to_string(exp10);
         text.resize(e);
     }
     for (char& c : text) {
@@ -503,7 +503,10 @@ std::string time_to_str(const TimeOfDay& time, const FormatSettings& fs) {
 
 std::string datetime_to_str(const DateTime& value, const FormatSettings& fs) {
     std::string text = date_to_str(value.date, fs);
-    if (value.time != TimeOfDay{}) text += " " + time_to_str(value.time, fs);
+    if (value.time != TimeOfDay{}) {
+        text += ' ';
+        text += time_to_str(value.time, fs);
+    }
     return text;
 }
 

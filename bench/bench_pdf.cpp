@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
             const int top = 70 + copy * 480;
             for (int i = 0; i < 9; ++i) {
                 const int row = i / 3, col = i % 3;
-                fields.push_back(field("f" + std::to_string(copy) + std::to_string(i), col * 239,
-                                       top + row * 34, col == 2 ? 240 : 239, titles[i], data[i]));
+                fields.push_back(
+                    field(std::string("f").append(std::to_string(copy)).append(std::to_string(i)),
+                          col * 239, top + row * 34, col == 2 ? 240 : 239, titles[i], data[i]));
             }
             fields.push_back(dbtext("linha" + std::to_string(copy), 200, top - 24, 500, 18, "LINHA")
                                  .font(15, "Arial", fsBold)

@@ -117,8 +117,12 @@ void share_with_folder_group(int fd, const std::string& folder, mode_t group_bit
         return;
     }
     // Allowed when the user is in the folder's group; the folder's set-group
-    // bit may have given it already.
-    if (made.st_gid != parent.st_gid) (void)::fchown(fd, static_cast<uid_t>(-1), parent.st_gid);
+    // bit may have given it already. A user outside the group shares nothing:
+    // the bits would go to the user's own group instead.
+    if (made.st_gid != parent.st_gid && ::fchown(fd, static_cast<uid_t>(-1), parent.st_gid) != 0) {
+        return;
+    }
+    // Should it fail, the next user of the group is told so by the lock.
     (void)::fchmod(fd, (made.st_mode & 07777) | group_bits);
 }
 

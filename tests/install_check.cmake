@@ -12,10 +12,10 @@ foreach(file IN ITEMS
     bin/tarvek-make-testdb
     share/man/man1/tarvek-docs.1.gz
     share/man/man1/tarvek-make-testdb.1.gz
-    share/doc/tarvek-docs/README.md
-    share/doc/tarvek-docs/copyright
-    share/doc/tarvek-docs/changelog.gz
-    share/doc/tarvek-docs/sample-databases.md
+    share/doc/tarvek-documents/README.md
+    share/doc/tarvek-documents/copyright
+    share/doc/tarvek-documents/changelog.gz
+    share/doc/tarvek-documents/sample-databases.md
     share/tarvek-docs/testdb/main_schema.sql
     share/tarvek-docs/testdb/main_sample.sql
     share/tarvek-docs/testdb/receber_schema.sql

@@ -91,6 +91,12 @@ BoletoFreeField itau_free_field() {
     };
 }
 
+// Built apart from the bank's row: GCC 12 sees the row's cleanup paths, were
+// a later member to throw, as reading this member's vector uninitialised.
+BoletoNossoNumero nosso_numero_column(BoletoNossoNumero column) {
+    return column;
+}
+
 std::vector<BoletoBank> make_banks() {
     std::vector<BoletoBank> banks;
 
@@ -113,8 +119,9 @@ std::vector<BoletoBank> make_banks() {
                 {"Agencia", 4, {from_setting("ban_AG")}},
                 {"Cedente", 8, {from_setting("ban_CC")}},
             },
-        .nosso_numero = {.expression = "substring( b.nossonumero from 1 for 10 ) nossoNumeroStr ,",
-                         .field_width = 48},
+        .nosso_numero = nosso_numero_column(
+            {.expression = "substring( b.nossonumero from 1 for 10 ) nossoNumeroStr ,",
+             .field_width = 48}),
         .observation = BySetting,
         .observation_setting = "ban_printObsCliente",
         .columns_after =
@@ -169,10 +176,11 @@ std::vector<BoletoBank> make_banks() {
                 {"CnpjBeneficiario", 20, {from_setting("sc_cnpj")}},
                 {"Aceite", 5, {from_setting("sc_AT")}},
             },
-        .nosso_numero = {.expression = "substring( b.nossonumero from 1 for 2 ) || '/' || "
-                                       "substring( b.nossonumero from 3 for 6 ) || '-' || "
-                                       "substring( b.nossonumero from 9 for 2 )  nossoNumeroStr ,",
-                         .field_width = 62},
+        .nosso_numero = nosso_numero_column(
+            {.expression = "substring( b.nossonumero from 1 for 2 ) || '/' || "
+                           "substring( b.nossonumero from 3 for 6 ) || '-' || "
+                           "substring( b.nossonumero from 9 for 2 )  nossoNumeroStr ,",
+             .field_width = 62}),
         // Positions 20 and 21 (kinds of collection and portfolio), 42 (a value
         // or none) and 43 (filler) are not compared: nothing printed says them.
         .free_field =
@@ -222,9 +230,10 @@ std::vector<BoletoBank> make_banks() {
                 {"Aceite", 5, {from_setting("sicb_AT")}},
                 {"Carteira", 3, {from_setting("sicb_tipo_crt")}},
             },
-        .nosso_numero = {.expression = "b.chaveboleto || '-' || "
-                                       "substring( b.nossonumero from 10 for 1 )  nossoNumeroStr ,",
-                         .field_width = 32},
+        .nosso_numero = nosso_numero_column(
+            {.expression = "b.chaveboleto || '-' || "
+                           "substring( b.nossonumero from 10 for 1 )  nossoNumeroStr ,",
+             .field_width = 32}),
         .observation = BySetting,
         .observation_setting = "sicb_printObsCliente",
         // The modality (25-26) and the instalment (42-44) are not printed.
@@ -278,12 +287,13 @@ std::vector<BoletoBank> make_banks() {
                 {"Aceite", 5, {from_setting("it_AT")}},
                 {"Carteira", 3, {from_setting("it_tipo_crt_SR")}},
             },
-        .nosso_numero = {.prefix = {from_setting("it_tipo_crt_SR"), fixed("/")},
-                         .prefix_length = 4,
-                         .expression = " || substring( b.nossonumero from 1 for 8 ) || '-' || "
-                                       "substring( b.nossonumero from 9 for 1 ) "
-                                       "\"nossoNumeroStr\" ,",
-                         .field_width = 48},
+        .nosso_numero = nosso_numero_column(
+            {.prefix = {from_setting("it_tipo_crt_SR"), fixed("/")},
+             .prefix_length = 4,
+             .expression = " || substring( b.nossonumero from 1 for 8 ) || '-' || "
+                           "substring( b.nossonumero from 9 for 1 ) "
+                           "\"nossoNumeroStr\" ,",
+             .field_width = 48}),
         .observation = Blank,
         .columns_after =
             {
@@ -319,10 +329,11 @@ std::vector<BoletoBank> make_banks() {
                 {"Aceite", 5, {from_setting("brd_AT")}},
                 {"Carteira", 3, {from_setting("brd_tipo_crt_SR")}},
             },
-        .nosso_numero = {.prefix = {from_setting("brd_tipo_crt_SR"), fixed(" / ")},
-                         .prefix_length = 5,
-                         .expression = kNossoNumero11,
-                         .field_width = 48},
+        .nosso_numero =
+            nosso_numero_column({.prefix = {from_setting("brd_tipo_crt_SR"), fixed(" / ")},
+                                 .prefix_length = 5,
+                                 .expression = kNossoNumero11,
+                                 .field_width = 48}),
         .observation = BySetting,
         .observation_setting = "brd_printObsCliente",
         // No check digit inside; the agency's and account's digits are the
@@ -356,9 +367,8 @@ std::vector<BoletoBank> make_banks() {
                 {"Aceite", 5, {from_setting("crs_AT")}},
                 {"Carteira", 3, {fixed("09")}},
             },
-        .nosso_numero = {.prefix = {fixed("09 / ")},
-                         .expression = kNossoNumero11,
-                         .field_width = 48},
+        .nosso_numero = nosso_numero_column(
+            {.prefix = {fixed("09 / ")}, .expression = kNossoNumero11, .field_width = 48}),
         .observation = BySetting,
         .observation_setting = "crs_printObsCliente",
         // Through its partner bank a boleto is that bank's, and its rules

@@ -437,16 +437,21 @@ std::string boleto_code_message(const std::vector<BoletoFailure>& failures,
         // One line per boleto, whatever its columns hold.
         std::replace_if(
             line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-        message += "\n" + line + ".";
+        message += '\n';
+        message += line;
+        message += '.';
     }
     if (failures.size() > kMessageLines) {
         const std::size_t more = failures.size() - kMessageLines;
-        message += "\n" + w("E mais " + std::to_string(more) +
-                            (more == 1 ? " boleto com erros nos códigos."
-                                       : " boletos com erros nos códigos."));
+        message += '\n';
+        message +=
+            w("E mais " + std::to_string(more) +
+              (more == 1 ? " boleto com erros nos códigos." : " boletos com erros nos códigos."));
     }
-    message += "\n" + w("Corrija ou gere de novo no ERP os códigos destes boletos e emita o "
-                        "documento outra vez.");
+    message += '\n';
+    message +=
+        w("Corrija ou gere de novo no ERP os códigos destes boletos e emita o documento "
+          "outra vez.");
     const bool waivable = std::any_of(failures.begin(), failures.end(),
                                       [](const BoletoFailure& f) { return f.waivable; });
     if (waivable) {

@@ -102,7 +102,8 @@ std::string BoletoQueryBuilder::columns(const BoletoBank& bank, const std::strin
     // The layout, the variant and the receipt option come first.
     options.bank = &bank;
     std::size_t layout = 0;
-    if (bank.layout_setting && str_to_int("0" + cfg(bank.layout_setting)) != 0) layout = 1;
+    if (bank.layout_setting && str_to_int(std::string("0").append(cfg(bank.layout_setting))) != 0)
+        layout = 1;
     options.layout = &bank.layouts.at(layout);
     if (bank.variants.setting) {
         options.variant = cfg(bank.variants.setting) == bank.variants.first ? BoletoVariant::First
