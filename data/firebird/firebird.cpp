@@ -62,6 +62,15 @@ std::string status_text(const Firebird::IStatus* status) {
     return text;
 }
 
+namespace {
+
+// A status vector keeps its text arguments as pointers stored in integers.
+const char* status_string(ISC_STATUS argument) {
+    return reinterpret_cast<const char*>(argument);  // NOLINT(performance-no-int-to-ptr)
+}
+
+}  // namespace
+
 void raise(const Firebird::IStatus* status) {
     const ISC_STATUS* errors = const_cast<Firebird::IStatus*>(status)->getErrors();
     const long gds = errors && errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
@@ -77,12 +86,11 @@ void raise(const Firebird::IStatus* status) {
                     arg += 2;
                     break;
                 case isc_arg_string:
-                    object = reinterpret_cast<const char*>(arg[1]);
+                    object = status_string(arg[1]);
                     arg += 2;
                     break;
                 case isc_arg_cstring:
-                    object.assign(reinterpret_cast<const char*>(arg[2]),
-                                  static_cast<std::size_t>(arg[1]));
+                    object.assign(status_string(arg[2]), static_cast<std::size_t>(arg[1]));
                     arg += 3;
                     break;
                 default:
