@@ -40,6 +40,17 @@ int run_headless(Application& app, const std::vector<std::string>& arguments,
         return 2;
     }
 
+    // The engine's own messages (a failed page, a document not whole) go
+    // where the run's messages go, in the same form.
+    struct EngineMessages {
+        explicit EngineMessages(std::ostream& messages) {
+            report::set_message_handler(
+                [&messages](const std::string& text) { show_message(messages, text); });
+        }
+        ~EngineMessages() { report::set_message_handler(nullptr); }
+        EngineMessages(const EngineMessages&) = delete;
+        EngineMessages& operator=(const EngineMessages&) = delete;
+    } engine_messages(messages);
     try {
         main.FormActivate();
     } catch (const std::exception& e) {

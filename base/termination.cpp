@@ -54,12 +54,11 @@ void install_termination_handlers() {
     // A held signal returns to the call it interrupted, which goes on.
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaddset(&action.sa_mask, signal_number);
-    }
-    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaction(signal_number, &action, nullptr);
-    }
+    // A file-size limit (a shell's ulimit -f) ends a run as a stop request
+    // does, its temporary file removed, instead of dumping core beside it.
+    constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGXFSZ};
+    for (const int signal_number : kSignals) sigaddset(&action.sa_mask, signal_number);
+    for (const int signal_number : kSignals) sigaction(signal_number, &action, nullptr);
     // A mask inherited blocked (some launchers block them for their
     // children) would hold a stop request until the job is done and let it
     // write its document after all.

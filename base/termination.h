@@ -1,7 +1,7 @@
 // Ending the process on a termination signal without leaving half-written
 // files behind.
 //
-// The handlers for TERM, INT and HUP remove every file registered at that
+// The handlers for TERM, INT, HUP and XFSZ (a file-size limit) remove every file registered at that
 // moment and end the process at once with exit code 128 + signal; no
 // destructor runs, so whatever they would have finished (a PDF, a result row)
 // is simply not there. Registration is cheap and safe to nest.

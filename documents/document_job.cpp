@@ -27,7 +27,7 @@ JobResult DocumentJob::save_pdf(report::TRLCustomReport& report, const std::stri
                                 const std::string& nome_arquivo) const {
     OutputFile output = path_email(pasta, nome_arquivo);
     try {
-        report.SaveToFile(output.temporary_path());
+        report.SaveToFile(output.temporary_path(), output.temporary_descriptor());
     } catch (const Error& e) {
         throw Error(
             utf8_to_cp1252("Não foi possível gravar o documento " + output.final_path() + ": ") +

@@ -75,10 +75,16 @@ void remove_leftover_temporaries(const fs::path& folder, const std::string& name
     }
 }
 
+// A new, empty temporary file, open for writing.
+struct Temporary {
+    std::string path;
+    int fd;
+};
+
 // Creates a new, empty temporary file for `name` in `folder`; it is
 // registered for removal on a termination signal before it exists.
-std::string create_temporary(const fs::path& folder, const std::string& name,
-                             std::unique_ptr<RemoveOnSignal>& on_signal) {
+Temporary create_temporary(const fs::path& folder, const std::string& name,
+                           std::unique_ptr<RemoveOnSignal>& on_signal) {
     std::random_device random;
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -90,10 +96,7 @@ std::string create_temporary(const fs::path& folder, const std::string& name,
         std::string path = (folder / file_name).string();
         on_signal = std::make_unique<RemoveOnSignal>(path);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
+        if (fd >= 0) return Temporary{std::move(path), fd};
         const int error = errno;
         on_signal.reset();
         if (error != EEXIST) {
@@ -257,14 +260,17 @@ void PendingDocument::recorded() {
 }
 
 OutputFile::OutputFile(NameLock lock, std::string folder, std::string final_path,
-                       std::string temporary_path, std::unique_ptr<RemoveOnSignal> on_signal)
+                       std::string temporary_path, int temporary_fd,
+                       std::unique_ptr<RemoveOnSignal> on_signal)
     : lock_(std::move(lock)),
       folder_(std::move(folder)),
       final_(std::move(final_path)),
       temporary_(std::move(temporary_path)),
+      temporary_fd_(temporary_fd),
       remove_on_signal_(std::move(on_signal)) {}
 
 OutputFile::~OutputFile() {
+    if (temporary_fd_ >= 0) ::close(temporary_fd_);
     if (!committed_) ::unlink(temporary_.c_str());
 }
 
@@ -273,7 +279,10 @@ PendingDocument OutputFile::commit() {
     // the other.
     auto final_on_signal = std::make_unique<RemoveOnSignal>(final_);
     try {
-        sync_path(temporary_, O_RDONLY);
+        if (::fsync(temporary_fd_) != 0) {
+            throw Error(utf8_to_cp1252("Não foi possível gravar " + temporary_ + " no disco (") +
+                        errno_text(errno) + ")");
+        }
         if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
             throw Error(utf8_to_cp1252("Não foi possível gravar o documento " + final_ + " (") +
                         errno_text(errno) + ")");
@@ -348,9 +357,9 @@ OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo)
     PreparedName name = prepare_name(pasta, nome_arquivo);
     try {
         std::unique_ptr<RemoveOnSignal> on_signal;
-        std::string temporary = create_temporary(name.folder, name.file_name, on_signal);
+        Temporary temporary = create_temporary(name.folder, name.file_name, on_signal);
         return OutputFile(std::move(name.lock), name.folder.string(), name.full.string(),
-                          std::move(temporary), std::move(on_signal));
+                          std::move(temporary.path), temporary.fd, std::move(on_signal));
     } catch (const Error& e) {
         throw Error(
             utf8_to_cp1252("Não foi possível gravar o documento " + name.full.string() + ": ") +

@@ -92,8 +92,12 @@ class OutputFile {
     OutputFile(OutputFile&&) = delete;
     OutputFile(const OutputFile&) = delete;
 
-    // The file to write the document to (ends like the final name).
+    // The file to write the document to (ends like the final name), and the
+    // descriptor, open for writing, that created it: the document is written
+    // through it, never by opening the path again, so that a temporary file
+    // removed by a termination signal is not created anew.
     const std::string& temporary_path() const { return temporary_; }
+    int temporary_descriptor() const { return temporary_fd_; }
     // The document's final path, UTF-8.
     const std::string& final_path() const { return final_; }
 
@@ -112,12 +116,14 @@ class OutputFile {
     // document for this run's.
     void discard_document(const std::string& pasta, const std::string& nome_arquivo);
     OutputFile(NameLock lock, std::string folder, std::string final_path,
-               std::string temporary_path, std::unique_ptr<RemoveOnSignal> on_signal);
+               std::string temporary_path, int temporary_fd,
+               std::unique_ptr<RemoveOnSignal> on_signal);
 
     NameLock lock_;
     std::string folder_;
     std::string final_;
     std::string temporary_;
+    int temporary_fd_;  // owned
     bool committed_ = false;
     std::unique_ptr<RemoveOnSignal> remove_on_signal_;
 };

@@ -192,7 +192,7 @@ std::string file_extension(const std::string& file_name) {
     return file_name.substr(dot);
 }
 
-void TRLCustomReport::SaveToFile(const std::string& file_name) {
+void TRLCustomReport::SaveToFile(const std::string& file_name, int descriptor) {
     // Refused before the pages are prepared, which may take long.
     if (!SaveFilter) {
         throw Error("The report \"" + Name() + "\" has no save filter (saving \"" + file_name +
@@ -201,6 +201,7 @@ void TRLCustomReport::SaveToFile(const std::string& file_name) {
     TRLCustomSaveFilter& filter = *SaveFilter;
     filter.CheckHandles(file_name);
     filter.FileName = file_name;
+    filter.FileDescriptor = descriptor;
     if (ReportState() == State::Idle) {
         // A progress window of the saving belongs to this thread, and its
         // cancel button to pages not yet written.

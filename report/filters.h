@@ -120,6 +120,11 @@ class TRLCustomSaveFilter : public TRLCustomFilter {
   public:
     // The file written; set by SaveToFile.
     std::string FileName;
+    // The open file to write FileName's bytes through, from its start
+    // (borrowed), or -1 to create FileName; set by SaveToFile. A file made
+    // by its caller is written through the descriptor that made it, so that
+    // a file removed meanwhile is never created again under its name.
+    int FileDescriptor = -1;
 
     // The extension this filter handles, with a leading "." put in front
     // when it lacks one.
@@ -142,12 +147,13 @@ class TRLCustomSaveFilter : public TRLCustomFilter {
 // its last path component, dot included; a name without a dot gives ".".
 std::string file_extension(const std::string& file_name);
 
-// TRLCustomReport::SaveToFile(file_name), defined with the filters: raises
+// TRLCustomReport::SaveToFile(file_name, descriptor), defined with the
+// filters: raises
 // tarvek::Error, before anything is prepared, when the report names no save
 // filter or its filter does not handle the file's extension. Then prepares
 // the report when its state is Idle, ignoring the result (a failed
 // preparation saves the pages it finished, possibly none), sets the filter's
-// FileName and lets it filter every page; the filter's errors (file
+// FileName and FileDescriptor and lets it filter every page; the filter's errors (file
 // creation, fonts) propagate.
 //
 // When the report prepares and the filter shows no progress window, the

@@ -1,6 +1,8 @@
 #include "report/pdf_filter.h"
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +20,7 @@
 
 #include "base/errors.h"
 #include "base/string_helpers.h"
+#include "base/termination.h"
 #include "report/engine_texts.h"
 #include "report/picture.h"
 #include "report/text_metrics.h"
@@ -114,9 +117,21 @@ struct FileCloser {
 // remembered and checked at page and document boundaries.
 class Output {
   public:
-    explicit Output(const std::string& path)
+    // Writes through a duplicate of `descriptor` when it is open, or
+    // creates `path`.
+    Output(const std::string& path, int descriptor)
         : path_(path), buffer_(std::make_unique<char[]>(kBufferSize)) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::FILE* f = nullptr;
+        if (descriptor < 0) {
+            f = std::fopen(path.c_str(), "wb");
+        } else if (const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); fd >= 0) {
+            f = ::fdopen(fd, "wb");
+            if (!f) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+            }
+        }
         if (!f) {
             throw Error("Cannot create file \"" + path + "\". " + std::strerror(errno));
         }
@@ -337,8 +352,9 @@ std::string local_timestamp() {
 
 class TRLPDFFilter::Writer {
   public:
-    Writer(const std::string& path, TextMetrics& metrics, TRLPDFFilterImageFormat image_format)
-        : out_(path), path_(path), metrics_(metrics), image_format_(image_format) {
+    Writer(const std::string& path, int descriptor, TextMetrics& metrics,
+           TRLPDFFilterImageFormat image_format)
+        : out_(path, descriptor), path_(path), metrics_(metrics), image_format_(image_format) {
         slot(0);  // the free-list head, never written
     }
 
@@ -961,7 +977,8 @@ TRLPDFFilter::~TRLPDFFilter() = default;
 void TRLPDFFilter::InternalBeginDoc() {
     writer_.reset();
     TextMetrics& metrics = metrics_ ? *metrics_ : TextMetrics::instance();
-    auto writer = std::make_unique<Writer>(FileName, metrics, ImageFormat);
+    test_stop_point("document-started");
+    auto writer = std::make_unique<Writer>(FileName, FileDescriptor, metrics, ImageFormat);
     writer->begin(DocumentInfo, clock_ ? clock_() : local_timestamp());
     writer_ = std::move(writer);
 }

@@ -26,6 +26,9 @@ constexpr std::string_view kPngMagic{"\x89PNG\r\n\x1A\n", 8};
 constexpr std::string_view kJpegMagic{"\xFF\xD8\xFF", 3};
 constexpr std::string_view kBmpMagic{"BM", 2};
 constexpr std::string_view kIconMagic{"\x00\x00\x01\x00", 4};
+// The longest of the signatures above: enough bytes to know a file's type.
+constexpr std::size_t kSignatureBytes = kPngMagic.size();
+constexpr const char* kUnknownType = "not a BMP, ICO, JPEG or PNG picture";
 
 bool starts_with(std::string_view bytes, std::string_view magic) {
     return bytes.substr(0, magic.size()) == magic;
@@ -174,6 +177,11 @@ std::optional<Rgba> decode_icon_bitmap(std::string_view dib, int width, int heig
     return image;
 }
 
+bool known_signature(std::string_view bytes) {
+    return starts_with(bytes, kIconMagic) || starts_with(bytes, kBmpMagic) ||
+           starts_with(bytes, kJpegMagic) || starts_with(bytes, kPngMagic);
+}
+
 [[noreturn]] void unreadable(const std::string& source, const std::string& reason) {
     throw Error("Cannot read picture " + source + ": " + reason);
 }
@@ -250,10 +258,8 @@ Picture Picture::from_file_data(const std::string& bytes, const std::string& sou
                          .icon_bytes = bytes});
     }
 
-    if (!starts_with(bytes, kBmpMagic) && !starts_with(bytes, kJpegMagic) &&
-        !starts_with(bytes, kPngMagic)) {
-        unreadable(source,
-                   bytes.empty() ? "the file is empty" : "not a BMP, ICO, JPEG or PNG picture");
+    if (!known_signature(bytes)) {
+        unreadable(source, bytes.empty() ? "the file is empty" : kUnknownType);
     }
     std::string reason;
     std::optional<Rgba> image = decode_rgba(bytes, reason);
@@ -277,8 +283,15 @@ Picture Picture::from_file(const std::string& path) {
     char buffer[65536];
     std::size_t got = 0;
     bool header_seen = false;
+    bool type_seen = false;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         bytes.append(buffer, got);
+        // A file of no known type is refused from its first bytes, whatever
+        // its size.
+        if (!type_seen && bytes.size() >= kSignatureBytes) {
+            type_seen = true;
+            if (!known_signature(bytes)) unreadable(path, kUnknownType);
+        }
         if (bytes.size() > kMaxFileBytes) {
             unreadable(path, "the file has more than the " + std::to_string(kMaxFileBytes) +
                                  " bytes a picture file may have");

@@ -50,7 +50,7 @@ class Picture {
     // Reads and decodes a picture file; errors name `path`. A file larger
     // than kMaxFileBytes is refused before it is read, and one whose header
     // declares a picture that may not be made is refused after its first
-    // kHeaderBytes.
+    // kHeaderBytes; one of no known type, from its first block.
     static Picture from_file(const std::string& path);
     // Turns the data of an image object back into a picture: "BMP" + bitmap
     // file, "ICO" + icon file; anything else gives no picture. Raises an error

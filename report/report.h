@@ -126,7 +126,7 @@ class TRLCustomReport : public TRLCustomSite {
     // user canceled, or an error stopped generation (the error was shown as a
     // message; the pages finished before it remain).
     bool Prepare();
-    void SaveToFile(const std::string& file_name);  // filters.h
+    void SaveToFile(const std::string& file_name, int descriptor = -1);  // filters.h
     // Prepares the pages afresh and hands them to the preview opener; false,
     // with no window, when preparation failed (its message was shown).
     // Raises tarvek::Error when no opener is installed.

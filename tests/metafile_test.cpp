@@ -1,9 +1,12 @@
 #include "report/metafile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stb/stb_image_write.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -538,6 +542,46 @@ TEST(PictureLoad, UnreadableInputNamesItsSource) {
     EXPECT_THROW(Picture::from_file_data(std::string("\x00\x00\x01\x00\x00\x00", 6), "empty.ico"),
                  Error);
     EXPECT_THROW(Picture::from_rgb(2, 2, std::vector<std::uint8_t>(11)), Error);
+}
+
+// A file of no known type is refused from its first bytes: the rest of it is
+// never read. Fed through a pipe, a reader that read on would take all
+// 32 MiB the writer offers.
+TEST(PictureLoad, AFileOfNoKnownTypeIsRefusedBeforeTheRestIsRead) {
+    ScratchDir dir;
+    const fs::path pipe = dir.file("video.mp4");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    constexpr std::size_t kOffered = std::size_t{32} << 20;
+    std::size_t written = 0;
+    std::thread writer([&] {
+        // A reader that stops early makes the write fail, not the process end.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        std::string block(std::size_t{1} << 16, 'x');
+        block.replace(0, 12,
+                      "\x00\x00\x00\x18"
+                      "ftypmp42");
+        while (written < kOffered) {
+            const ssize_t n = ::write(fd, block.data(), block.size());
+            if (n <= 0) break;
+            written += static_cast<std::size_t>(n);
+            block.assign(block.size(), 'x');
+        }
+        ::close(fd);
+    });
+    try {
+        Picture::from_file(pipe.string());
+        ADD_FAILURE() << "no error for a file of no picture type";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read picture " + pipe.string() + ": not a BMP, ICO, JPEG or PNG picture");
+    }
+    writer.join();
+    EXPECT_LT(written, kOffered / 4);
 }
 
 // Small files that declare huge pictures: refused from their header, before

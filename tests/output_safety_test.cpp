@@ -160,7 +160,7 @@ TEST_F(OutputSafety, OverlappingRunsOnOneNameAreSerialised) {
 TEST_F(OutputSafety, TerminationSignalEndsTheRunWithoutFileSwapOrRow) {
     add_boletos(1500);
     for (const bool blocked_by_launcher : {false, true}) {
-        for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ}) {
             SCOPED_TRACE(::testing::Message()
                          << "signal " << signal_number << (blocked_by_launcher ? ", blocked" : ""));
             std::ofstream old_document(pdf_path(), std::ios::app);  // an old one of that name
@@ -183,6 +183,27 @@ TEST_F(OutputSafety, TerminationSignalEndsTheRunWithoutFileSwapOrRow) {
             EXPECT_TRUE(result_rows("77").empty());
         }
     }
+}
+
+// A shell's file-size limit reached while the document is written ends the
+// run as a stop request does: the signal it raises takes the temporary file
+// with it. The limit leaves room for the databases' own files.
+TEST_F(OutputSafety, AFileSizeLimitEndsTheRunWithoutItsTemporaryFile) {
+    add_boletos(1500);
+    const std::uintmax_t largest_database =
+        std::max(fs::file_size(pair.main), fs::file_size(pair.receber));
+    const std::uintmax_t limit = 2 * largest_database + (1 << 20);
+    test::Child child(
+        "/usr/bin/prlimit",
+        {"--fsize=" + std::to_string(limit), TARVEK_DOCS_BINARY, pair.instruction("77", "email")},
+        environment(), dir.file("limit.log"));
+    const auto code = child.wait_exit(120s);
+    const std::string log = test::read_file(dir.file("limit.log"));
+    ASSERT_TRUE(code.has_value()) << "still running\n" << log;
+    EXPECT_EQ(*code, 128 + SIGXFSZ) << log;
+    EXPECT_FALSE(child.ended_by_signal()) << "the handler did not run";
+    EXPECT_TRUE(folder_entries().empty());
+    EXPECT_TRUE(result_rows("77").empty());
 }
 
 // The database takes its time over the result row; a signal that comes after
@@ -222,9 +243,10 @@ TEST_F(OutputSafety, SignalAtEachLastStepLeavesRowAndDocumentTogether) {
         int signal_number;
         bool recorded;
     } cases[] = {
-        {"document-renamed", SIGTERM, false}, {"row-inserted", SIGTERM, true},
-        {"row-inserted", SIGHUP, true},       {"row-committed", SIGTERM, true},
-        {"row-committed", SIGINT, true},      {"document-recorded", SIGTERM, true},
+        {"document-started", SIGTERM, false}, {"document-renamed", SIGTERM, false},
+        {"row-inserted", SIGTERM, true},      {"row-inserted", SIGHUP, true},
+        {"row-committed", SIGTERM, true},     {"row-committed", SIGINT, true},
+        {"document-recorded", SIGTERM, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.point << ", signal " << c.signal_number);

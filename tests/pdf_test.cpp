@@ -1,6 +1,8 @@
 // PDF export: filter selection, the file the PDF filter writes, and what
 // independent readers (qpdf, poppler) make of it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -897,6 +899,30 @@ TEST(PdfSave, ErrorsReachTheCaller) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
         EXPECT_FALSE(std::filesystem::exists(c.path)) << c.path;
+    }
+}
+
+// A file its caller made is written through the caller's descriptor: once
+// its name is gone (a stop request removed it), nothing is created under the
+// name again, on either of the two ways of saving.
+TEST(PdfSave, AnOpenFileIsWrittenThroughItsDescriptorNeverByItsName) {
+    for (const bool while_preparing : {true, false}) {
+        SCOPED_TRACE(while_preparing ? "written while preparing" : "written after preparing");
+        Doc doc;
+        doc.rows(2);
+        doc.build({band("banda", 38, 38, 718, 40, {label("a", 0, 0, 50, 12, "a").font(11)})});
+        doc.report.WriteWhilePreparing = while_preparing;
+        const std::string path = doc.dir.file("removed.pdf");
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        doc.report.SaveToFile(path, fd);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        std::string bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
+        ASSERT_EQ(::pread(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+        EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+        EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
     }
 }
 

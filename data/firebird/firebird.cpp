@@ -39,11 +39,22 @@ void shutdown_client() {
     status.dispose();
 }
 
+// The client library answers TERM and INT by shutting every connection
+// down from a thread of its own, racing the program's own handlers: a stop
+// request held while a result row commits would see the commit fail with
+// "connection shutdown". The program decides what a signal ends, so the
+// library's signal shutdown is declined; the shutdown at exit goes on.
+int decline_signal_shutdown(const int reason, const int /*mask*/, void* /*arg*/) {
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
 }  // namespace
 
 Firebird::IProvider* provider() {
     static Firebird::IProvider* instance = [] {
         Firebird::IProvider* p = master()->getDispatcher();
+        ISC_STATUS_ARRAY status{};
+        fb_shutdown_callback(status, decline_signal_shutdown, fb_shut_confirmation, nullptr);
         std::atexit(shutdown_client);
         return p;
     }();
