@@ -139,6 +139,7 @@ void TfrmPrincipal::Gravar_retorno_sql(const std::string& caminho) {
                                "( Campo_Valor, campo_Ref , memo_contrato )  ",
                                " Values ( " + sql_quoted(dtm.id_instrucao) + "," +
                                    sql_quoted("EMAIL_OK") + "," + sql_quoted(caminho) + ") "});
+    test_stop_point("row-inserting");
     dtm.qryTar1.exec_sql();
     test_stop_point("row-inserted");
     dtm.ibtTarvek.commit_retaining();

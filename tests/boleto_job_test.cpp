@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -56,6 +57,22 @@ class BoletoJob : public ::testing::Test {
     }
     std::string pdf_path(const std::string& file = "Bradesco_237.pdf") const {
         return home + "/driveKVL/tmpEmail/Boletos/" + file;
+    }
+    // A sample pair made through the test server, dropped when the test
+    // ends; none when the run started no server.
+    std::optional<test::DatabasePair> server_pair() {
+        const std::string server = test::test_server();
+        if (server.empty()) return std::nullopt;
+        chmod(dir.path().c_str(), 0777);
+        served_ = test::DatabasePair{server + ":" + dir.path() + "/srv-tarvek.fdb",
+                                     server + ":" + dir.path() + "/srv-receber.fdb"};
+        testdb::build(served_->main, served_->receber);
+        return served_;
+    }
+    void TearDown() override {
+        if (!served_) return;
+        testdb::drop_if_exists(served_->main);
+        testdb::drop_if_exists(served_->receber);
     }
     // The result rows of an instruction, as the ERP reads them.
     std::vector<std::string> result_rows(const std::string& id, const std::string& main_db = "") {
@@ -108,6 +125,9 @@ class BoletoJob : public ::testing::Test {
     test::TempDir dir;
     test::DatabasePair pair;
     std::string home;
+
+  private:
+    std::optional<test::DatabasePair> served_;
 };
 
 TEST_F(BoletoJob, EmailWritesTheBradescoPdfAndTheResultRow) {
@@ -619,19 +639,15 @@ TEST_F(BoletoJob, FailedPreparationLeavesNoFileAndNoRow) {
 }
 
 TEST_F(BoletoJob, ThroughTheLoopbackServer) {
-    const std::string server = test::test_server();
-    if (server.empty()) GTEST_SKIP() << "no test server (TARVEK_TEST_SERVER) in this run";
-    chmod(dir.path().c_str(), 0777);
-    const std::string main_db = server + ":" + dir.path() + "/srv-tarvek.fdb";
-    const std::string receber_db = server + ":" + dir.path() + "/srv-receber.fdb";
-    testdb::build(main_db, receber_db);
+    const std::optional<test::DatabasePair> served = server_pair();
+    if (!served) GTEST_SKIP() << "no test server (TARVEK_TEST_SERVER) in this run";
+    const std::string& main_db = served->main;
+    const std::string& receber_db = served->receber;
     const auto r =
         run("Tarvek=" + main_db + ";Receber=" + receber_db + ";idInstrucao=77;operacao=email");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(fs::exists(pdf_path()));
     EXPECT_EQ(result_rows("77", main_db), std::vector<std::string>{pdf_path()});
-    testdb::drop_if_exists(main_db);
-    testdb::drop_if_exists(receber_db);
 }
 
 // The extreme values a NUMERIC(18,2) column holds are faults of their
@@ -657,12 +673,10 @@ TEST_F(BoletoJob, AnAmountBeyondAnyBoletoIsRefusedWithItsMessage) {
 // test hook holds the run there); the document shows the codes that were
 // checked, read in the same snapshot.
 TEST_F(BoletoJob, TheBoletosCheckedAreTheBoletosPrinted) {
-    const std::string server = test::test_server();
-    if (server.empty()) GTEST_SKIP() << "no test server (TARVEK_TEST_SERVER) in this run";
-    chmod(dir.path().c_str(), 0777);
-    const std::string main_db = server + ":" + dir.path() + "/srv-tarvek.fdb";
-    const std::string receber_db = server + ":" + dir.path() + "/srv-receber.fdb";
-    testdb::build(main_db, receber_db);
+    const std::optional<test::DatabasePair> served = server_pair();
+    if (!served) GTEST_SKIP() << "no test server (TARVEK_TEST_SERVER) in this run";
+    const std::string& main_db = served->main;
+    const std::string& receber_db = served->receber;
     test::Child child(
         TARVEK_DOCS_BINARY,
         {"Tarvek=" + main_db + ";Receber=" + receber_db + ";idInstrucao=77;operacao=email"},
@@ -680,8 +694,6 @@ TEST_F(BoletoJob, TheBoletosCheckedAreTheBoletosPrinted) {
     for (const PdfWord& word : test::pdf_words(pdf_path(), 1)) words.push_back(word.text);
     EXPECT_NE(std::find(words.begin(), words.end(), "23791.23405"), words.end());
     EXPECT_EQ(std::find(words.begin(), words.end(), "11111.11111"), words.end());
-    testdb::drop_if_exists(main_db);
-    testdb::drop_if_exists(receber_db);
 }
 
 // ---------------------------------------------------------------------------

@@ -206,30 +206,27 @@ TEST_F(OutputSafety, AFileSizeLimitEndsTheRunWithoutItsTemporaryFile) {
     EXPECT_TRUE(result_rows("77").empty());
 }
 
-// The database takes its time over the result row; a signal that comes after
-// the rename takes the document with it.
-TEST_F(OutputSafety, SignalBeforeTheRowIsCommittedTakesTheDocument) {
+// The database takes its time over the result row (a slow trigger); a stop
+// request that comes as the row is being written waits for the database's
+// answer rather than cut the statement short: the row and the document stay.
+TEST_F(OutputSafety, StopWhileTheRowIsBeingWrittenWaitsForTheDatabase) {
     test::execute_sql(pair.main,
                       "create trigger slow_email_ok for config_geral before insert as "
                       "declare t0 timestamp; begin if (new.campo_ref = 'EMAIL_OK') then begin "
                       "t0 = cast('NOW' as timestamp); "
-                      "while (datediff(millisecond from t0 to cast('NOW' as timestamp)) < 20000) "
+                      "while (datediff(millisecond from t0 to cast('NOW' as timestamp)) < 3000) "
                       "do t0 = t0; end end");
-    auto child = start(pair.instruction("77", "email"), "row.log");
-    // Renamed: the document stands under its name, no temporary file beside it.
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (child->running() && std::chrono::steady_clock::now() < deadline &&
-           (temporary_exists() || !fs::exists(pdf_path()))) {
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(child->running()) << test::read_file(dir.file("row.log"));
-    ASSERT_EQ(folder_entries(), std::vector<std::string>{"Bradesco_237.pdf"});
+    auto child =
+        start(pair.instruction("77", "email"), "row.log", {"TARVEK_TEST_STOP_AT=row-inserting"});
+    ASSERT_TRUE(child->wait_stopped(60s)) << test::read_file(dir.file("row.log"));
     ASSERT_EQ(kill(child->pid(), SIGTERM), 0);
-    const auto code = child->wait_exit(10s);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 128 + SIGTERM);
-    EXPECT_TRUE(folder_entries().empty());
-    EXPECT_TRUE(result_rows("77").empty());
+    ASSERT_EQ(kill(child->pid(), SIGCONT), 0);
+    const auto code = child->wait_exit(60s);
+    const std::string log = test::read_file(dir.file("row.log"));
+    ASSERT_TRUE(code.has_value()) << "still running\n" << log;
+    EXPECT_EQ(*code, 128 + SIGTERM) << log;
+    EXPECT_EQ(folder_entries(), std::vector<std::string>{"Bradesco_237.pdf"});
+    EXPECT_EQ(result_rows("77"), std::vector<std::string>{pdf_path()});
 }
 
 // A stop request at each of a document's last steps, deterministically: a

@@ -155,27 +155,19 @@ Child::~Child() {
 }
 
 std::optional<int> Child::wait_exit(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!exit_code_) {
-        int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
-            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        } else if (std::chrono::steady_clock::now() >= deadline) {
-            break;
-        } else {
-            usleep(20000);
-        }
-    }
+    wait_for(limit, false);
     return exit_code_;
 }
 
 bool Child::wait_stopped(std::chrono::milliseconds limit) {
+    return wait_for(limit, true);
+}
+
+bool Child::wait_for(std::chrono::milliseconds limit, bool stop) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!exit_code_) {
         int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+        const pid_t done = waitpid(pid_, &status, WNOHANG | (stop ? WUNTRACED : 0));
         if (done == pid_ && WIFSTOPPED(status)) return true;
         if (done == pid_) {
             if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);

@@ -99,6 +99,9 @@ class Child {
     std::optional<int> ended_by_signal() const { return signal_; }
 
   private:
+    // Waits until the process ends, or stops when `stop`; whether it stopped.
+    bool wait_for(std::chrono::milliseconds limit, bool stop);
+
     pid_t pid_ = -1;
     std::optional<int> exit_code_;
     std::optional<int> signal_;
