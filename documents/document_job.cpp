@@ -1,10 +1,12 @@
 #include "documents/document_job.h"
 
+#include <filesystem>
+
 #include "base/cp1252.h"
 #include "base/errors.h"
 #include "base/string_helpers.h"
-#include "report/controls.h"
-#include "report/picture.h"
+#include "report/controls/controls.h"
+#include "report/page/picture.h"
 #include "report/report.h"
 
 namespace tarvek {

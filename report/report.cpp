@@ -10,7 +10,7 @@
 
 #include "base/cp1252.h"
 #include "base/errors.h"
-#include "report/engine_texts.h"
+#include "report/text/engine_texts.h"
 
 namespace tarvek::report {
 
@@ -117,6 +117,24 @@ TRLCustomReport::TRLCustomReport(std::string name) : TRLCustomSite(std::move(nam
 }
 
 TRLCustomReport::~TRLCustomReport() = default;
+
+// The controls' questions to the report at their root, answered here so that
+// the controls need not know the report.
+TRLCustomReport* TRLCustomControl::Report() const {
+    const TRLCustomControl* c = this;
+    while (c->Parent()) c = c->Parent();
+    return dynamic_cast<TRLCustomReport*>(const_cast<TRLCustomControl*>(c));
+}
+
+bool TRLCustomControl::ReportPreparing() const {
+    const TRLCustomReport* report = Report();
+    return report && report->Preparing();
+}
+
+bool TRLCustomControl::ReportInDraft() const {
+    const TRLCustomReport* report = Report();
+    return report && report->PrintQuality != pqFullFeature;
+}
 
 void TRLCustomReport::SetTitle(std::string title) {
     if (JobTitle == title_) JobTitle = title;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "report/controls.h"
-#include "report/metafile.h"
+#include "report/controls/controls.h"
+#include "report/page/page_store.h"
 
 namespace tarvek::report {
 
@@ -118,7 +118,7 @@ class TRLCustomReport : public TRLCustomSite {
     // it at its own filter). Without one, saving fails before preparing.
     TRLCustomSaveFilter* SaveFilter = nullptr;
     // SaveToFile may write the file on a second thread while it prepares the
-    // pages (filters.h); the file is the same either way. Off: the pages
+    // pages (output/filters.h); the file is the same either way. Off: the pages
     // first, then the file, on the calling thread.
     bool WriteWhilePreparing = true;
 
@@ -126,7 +126,7 @@ class TRLCustomReport : public TRLCustomSite {
     // user canceled, or an error stopped generation (the error was shown as a
     // message; the pages finished before it remain).
     bool Prepare();
-    void SaveToFile(const std::string& file_name);  // filters.h
+    void SaveToFile(const std::string& file_name);  // output/filters.h
     // Prepares the pages afresh and hands them to the preview opener; false,
     // with no window, when preparation failed (its message was shown).
     // Raises tarvek::Error when no opener is installed.

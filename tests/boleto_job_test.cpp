@@ -16,7 +16,7 @@
 
 #include "base/cp1252.h"
 #include "data/firebird/dtm_email.h"
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 #include "tests/test_support.h"
 #include "tools/testdb_builder.h"
 

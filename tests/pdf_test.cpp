@@ -22,12 +22,12 @@
 #include "base/errors.h"
 #include "base/format.h"
 #include "data/memory_table.h"
-#include "report/engine_texts.h"
-#include "report/filters.h"
 #include "report/layout.h"
-#include "report/pdf_filter.h"
+#include "report/output/filters.h"
+#include "report/output/pdf_filter.h"
 #include "report/report.h"
-#include "report/text_metrics.h"
+#include "report/text/engine_texts.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "base/cp1252.h"
 #include "base/errors.h"
-#include "report/engine_texts.h"
 #include "report/qt/page_painter.h"
 #include "report/report.h"
+#include "report/text/engine_texts.h"
 
 namespace tarvek::report {
 

@@ -1,9 +1,9 @@
-#include "report/text_placement.h"
+#include "report/page/text_placement.h"
 
 #include <algorithm>
 #include <string>
 
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 

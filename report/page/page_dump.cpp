@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "report/metafile.h"
-#include "report/page_format.h"
+#include "report/page/detail/page_format.h"
+#include "report/page/page_dump.h"
+#include "report/page/page_store.h"
 
 namespace tarvek::report {
 

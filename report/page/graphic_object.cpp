@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "report/metafile.h"
-#include "report/page_format.h"
+#include "report/page/detail/page_format.h"
+#include "report/page/graphic_object.h"
 
 namespace tarvek::report {
 

@@ -1,4 +1,5 @@
-#include "report/metafile.h"
+#include "report/page/page_dump.h"
+#include "report/page/page_store.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -15,8 +16,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "report/page_format.h"
-#include "report/picture.h"
+#include "report/page/detail/page_format.h"
+#include "report/page/picture.h"
 #include "tests/sample_pages.h"
 #include "tests/test_tools.h"
 

@@ -17,8 +17,8 @@
 
 #include "data/dataset.h"
 #include "report/graphics.h"
-#include "report/metafile.h"
-#include "report/picture.h"
+#include "report/page/graphic_surface.h"
+#include "report/page/picture.h"
 
 namespace tarvek::report {
 
@@ -148,6 +148,11 @@ class TRLCustomControl {
     TRLCustomSite* Parent() const { return parent_; }
     // The report at the root of the tree, if any.
     TRLCustomReport* Report() const;
+    // Whether that report is generating pages now (false without one).
+    bool ReportPreparing() const;
+    // Whether that report prints in draft quality, leaving out what is not
+    // fixed (false without one).
+    bool ReportInDraft() const;
     virtual const char* ClassName() const = 0;
 
     int Left() const { return bounds_.left; }

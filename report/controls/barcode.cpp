@@ -1,4 +1,4 @@
-#include "report/barcode.h"
+#include "report/controls/barcode.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "report/engine_texts.h"
-#include "report/report.h"
-#include "report/text_metrics.h"
+#include "report/text/engine_texts.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 
@@ -1037,8 +1036,7 @@ void TRLCustomDBBarcode::SetDataFormula(std::string formula) {
 }
 
 std::string TRLCustomDBBarcode::MakeText() {
-    const TRLCustomReport* report = Report();
-    if (!report || !report->Preparing() || !data_source_ || !data_source_->DataSet) return {};
+    if (!ReportPreparing() || !data_source_ || !data_source_->DataSet) return {};
     Dataset& dataset = *data_source_->DataSet;
     if (!dataset.active()) return {};
     // Plain data texts print nothing for an unknown field; a barcode that

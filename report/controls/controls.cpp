@@ -1,4 +1,4 @@
-#include "report/controls.h"
+#include "report/controls/controls.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,10 +6,9 @@
 
 #include "base/errors.h"
 #include "base/string_helpers.h"
-#include "report/engine_texts.h"
-#include "report/report.h"
-#include "report/text_metrics.h"
-#include "report/text_placement.h"
+#include "report/page/text_placement.h"
+#include "report/text/engine_texts.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 
@@ -151,8 +150,7 @@ void TRLBorders::SetWidth(int width) {
 bool TRLBorders::IsDrawn(int side) const {
     if (width_ <= 0 || !draw_[side]) return false;
     if (fixed_[side]) return true;
-    const TRLCustomReport* report = owner_.Report();
-    return !report || report->PrintQuality == pqFullFeature;
+    return !owner_.ReportInDraft();
 }
 
 void TRLBorders::changed() {
@@ -169,12 +167,6 @@ bool TRLCustomControl::InLayoutLoading() const {
     const TRLCustomControl* root = this;
     while (root->parent_) root = root->parent_;
     return root->layout_loading_ > 0;
-}
-
-TRLCustomReport* TRLCustomControl::Report() const {
-    const TRLCustomControl* c = this;
-    while (c->parent_) c = c->parent_;
-    return dynamic_cast<TRLCustomReport*>(const_cast<TRLCustomControl*>(c));
 }
 
 void TRLCustomControl::SetBounds(int left, int top, int width, int height) {
@@ -427,8 +419,7 @@ void TRLCustomLabel::InternalPrint(GraphicSurface& surface) {
 
 std::string field_text(const TRLCustomControl& control, const TDataSource* source,
                        const std::string& field, const std::string& display_mask) {
-    const TRLCustomReport* report = control.Report();
-    if (!report || !report->Preparing()) return {};
+    if (!control.ReportPreparing()) return {};
     if (!source || !source->DataSet) return {};
     Dataset& dataset = *source->DataSet;
     if (!dataset.active() || dataset.eof()) return {};

@@ -1,4 +1,4 @@
-#include "report/picture.h"
+#include "report/page/picture.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

@@ -2,8 +2,8 @@
 // objects.
 #include <cmath>
 
-#include "report/metafile.h"
-#include "report/text_metrics.h"
+#include "report/page/graphic_surface.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 

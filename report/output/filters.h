@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "report/metafile.h"
+#include "report/page/page_store.h"
 
 namespace tarvek::report {
 

@@ -1,7 +1,7 @@
 // Composition: surfaces copied or moved onto others, whole or a rectangle at
 // a time, and where a surface may be cut.
 #include "base/errors.h"
-#include "report/metafile.h"
+#include "report/page/graphic_surface.h"
 
 namespace tarvek::report {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "report/graphics.h"
-#include "report/metafile.h"
+#include "report/page/graphic_object.h"
 
 namespace tarvek::report {
 

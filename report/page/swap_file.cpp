@@ -1,4 +1,4 @@
-#include "report/swap_file.h"
+#include "report/page/detail/swap_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

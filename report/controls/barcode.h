@@ -18,8 +18,8 @@
 
 #include <string>
 
-#include "report/controls.h"
-#include "report/picture.h"
+#include "report/controls/controls.h"
+#include "report/page/picture.h"
 
 namespace tarvek::report {
 

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/metafile.h"
+#include "report/page/graphic_surface.h"
 
 namespace tarvek::report {
 

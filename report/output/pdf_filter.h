@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/filters.h"
+#include "report/output/filters.h"
 
 namespace tarvek::report {
 

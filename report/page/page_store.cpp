@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "base/errors.h"
-#include "report/metafile.h"
-#include "report/page_codec.h"
-#include "report/swap_file.h"
+#include "report/page/detail/page_codec.h"
+#include "report/page/detail/swap_file.h"
+#include "report/page/page_store.h"
 
 namespace tarvek::report {
 

@@ -1,4 +1,4 @@
-#include "report/filters.h"
+#include "report/output/filters.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,8 +7,8 @@
 
 #include "base/errors.h"
 #include "base/string_helpers.h"
-#include "report/engine_texts.h"
 #include "report/report.h"
+#include "report/text/engine_texts.h"
 
 namespace tarvek::report {
 

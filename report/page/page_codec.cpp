@@ -5,7 +5,7 @@
 // rules takes a few bytes an object. Pictures go to the store, or else follow
 // in the bytes, each row as a copy of the one above, runs of one colour, or
 // raw pixels.
-#include "report/page_codec.h"
+#include "report/page/detail/page_codec.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/page_format.h"
+#include "report/page/detail/page_format.h"
 
 namespace tarvek::report {
 

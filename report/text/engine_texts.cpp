@@ -1,4 +1,4 @@
-#include "report/engine_texts.h"
+#include "report/text/engine_texts.h"
 
 #include "base/cp1252.h"
 #include "base/format.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/picture.h"
+#include "report/page/picture.h"
 
 namespace tarvek::report {
 

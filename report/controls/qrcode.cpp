@@ -1,4 +1,4 @@
-#include "report/qrcode.h"
+#include "report/controls/qrcode.h"
 
 #include <qrencode.h>
 

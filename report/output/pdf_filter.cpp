@@ -1,4 +1,4 @@
-#include "report/pdf_filter.h"
+#include "report/output/pdf_filter.h"
 
 #include <jpeglib.h>
 
@@ -18,10 +18,10 @@
 
 #include "base/errors.h"
 #include "base/string_helpers.h"
-#include "report/engine_texts.h"
-#include "report/picture.h"
-#include "report/text_metrics.h"
-#include "report/text_placement.h"
+#include "report/page/picture.h"
+#include "report/page/text_placement.h"
+#include "report/text/engine_texts.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 

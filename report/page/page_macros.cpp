@@ -1,5 +1,5 @@
 // Page macros and their substitution into texts.
-#include "report/metafile.h"
+#include "report/page/graphic_surface.h"
 
 namespace tarvek::report {
 

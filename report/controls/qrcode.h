@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/controls.h"
+#include "report/controls/controls.h"
 
 namespace tarvek::report {
 
