@@ -1,7 +1,9 @@
 // The PDF save filter: writes a report's pages as a PDF 1.2 file in one
 // sequential pass. Fonts are referenced by name and never embedded (text is
 // Windows-1252 under WinAnsiEncoding), pictures become JPEG (or hex) images,
-// everything else path and text operators.
+// everything else path and text operators. The writer is in parts, each in
+// detail/: the file and its object numbers (pdf_file.h), the page
+// operators, the fonts and the images.
 //
 // Ownership: the filter is owned by whoever created it (a layout form, whose
 // report names it as its save filter). The open file and the writer's tables exist only between
