@@ -30,7 +30,14 @@ JobResult DocumentJob::save_pdf(report::TRLCustomReport& report, const std::stri
     OutputFile output = path_email(pasta, nome_arquivo);
     try {
         report.SaveToFile(output.temporary_path());
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
+        if (report.StoppedByError()) {
+            // The preparation stopped: its error, as the engine words it,
+            // is all the user needs; no document is written.
+            report::show_message(report::preparation_message(report.Name(), e));
+            return {};
+        }
+        if (!dynamic_cast<const Error*>(&e)) throw;
         throw Error(
             utf8_to_cp1252("Não foi possível gravar o documento " + output.final_path() + ": ") +
             e.what());

@@ -321,14 +321,26 @@ void TRLCustomReport::NewPage(TRLCustomBand* caller) {
     new_page_caller_ = previous;
 }
 
+std::string preparation_message(const std::string& report_name, const std::exception& error) {
+    const auto* ours = dynamic_cast<const Error*>(&error);
+    return report_name + ": " + EngineTexts::current().preparation_error + "\r\n" +
+           (ours ? ours->class_name() : "Exception") + "(" + error.what() + ")";
+}
+
 bool TRLCustomReport::Prepare() {
-    // A fresh collection: a preview window may still show the last one.
-    return PrepareInto(std::make_shared<GraphicStorage>());
+    try {
+        // A fresh collection: a preview window may still show the last one.
+        return PrepareInto(std::make_shared<GraphicStorage>());
+    } catch (const std::exception& e) {
+        show_message(preparation_message(Name(), e));
+        return false;
+    }
 }
 
 bool TRLCustomReport::PrepareInto(std::shared_ptr<GraphicStorage> pages) {
     pages_ = std::move(pages);
     state_ = State::Idle;
+    stopped_by_error_ = false;
     canceled_ = false;
     page_index_ = -1;
     page_number_ = FirstPageNumber - 1;
@@ -412,22 +424,28 @@ bool TRLCustomReport::PrepareInto(std::shared_ptr<GraphicStorage> pages) {
         state_ = State::Ready;
         return true;
     } catch (const AbortError&) {
-    } catch (const Error& e) {
-        show_message(Name() + ": " + texts.preparation_error + "\r\n" + e.class_name() + "(" +
-                     e.what() + ")");
-    } catch (const std::exception& e) {
-        show_message(Name() + ": " + texts.preparation_error + "\r\nException(" + e.what() + ")");
+        KeepFinishedPages();
+        return false;
+    } catch (const std::exception&) {
+        stopped_by_error_ = true;
+        KeepFinishedPages();
+        throw;
     }
+}
+
+void TRLCustomReport::KeepFinishedPages() noexcept {
     // The page in progress holds finished bands: keep it with the others.
     if (page_open_ && current_row_ > TopInset()) {
         try {
             FinishPage();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The error that stopped the preparation is the one the user
+            // must read; this page stays out, and the standard error says why.
+            std::fprintf(stderr, "%s: %s\n", Name().c_str(), e.what());
         }
     }
     state_ = State::Idle;
     page_open_ = false;
-    return false;
 }
 
 }  // namespace tarvek::report

@@ -914,6 +914,8 @@ TEST(PdfSave, PreparesOnlyWhenIdle) {
 }
 
 TEST(PdfSave, PreparationThatStopsBeforeTheFirstPageGivesAnEmptyPageTree) {
+    // A declined preparation raises nothing; an error leaves SaveToFile once
+    // the file is written.
     const std::function<void(TRLCustomControl&, bool&)> failures[] = {
         [](TRLCustomControl&, bool& print_it) { print_it = false; },
         [](TRLCustomControl&, bool&) { throw Error("sem dados"); },
@@ -924,7 +926,14 @@ TEST(PdfSave, PreparationThatStopsBeforeTheFirstPageGivesAnEmptyPageTree) {
         doc.build({band("banda", 38, 38, 718, 40, {label("a", 0, 0, 50, 12, "a").font(11)})});
         doc.report.BeforePrint = before_print;
         const std::string path = doc.dir.file("vazio.pdf");
-        const std::string pdf = doc.save("vazio.pdf");
+        try {
+            doc.report.SaveToFile(path);
+            EXPECT_FALSE(doc.report.StoppedByError());
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "sem dados");
+            EXPECT_TRUE(doc.report.StoppedByError());
+        }
+        const std::string pdf = read_file(path);
         expect_sound_pdf(path);
         EXPECT_NE(pdf.find("/Type/Pages\r\n/Count 0\r\n/MediaBox [ 0 0 0 0 ]\r\n/Kids [ ]\r\n"),
                   std::string::npos)
@@ -945,6 +954,40 @@ TEST(PdfSave, CancelledSavingStillWritesACompleteFile) {
     EXPECT_NE(pdf.find("/Count 1\r\n"), std::string::npos);
     EXPECT_NE(pdf.find("(linha 1) Tj"), std::string::npos);
     EXPECT_EQ(pdf.find("(linha 2) Tj"), std::string::npos);
+}
+
+// An error that stops the preparation reaches the caller of SaveToFile as it
+// was raised, nothing is shown on the way, and the pages finished before it
+// are saved, whether the file is written while the pages are prepared or
+// after.
+TEST(PdfSave, AnErrorThatStopsThePreparationLeavesWithItsKindAndNoMessage) {
+    for (const bool while_preparing : {true, false}) {
+        SCOPED_TRACE(while_preparing ? "written while preparing" : "written after");
+        Doc doc;
+        doc.rows(5);
+        doc.build(
+            {band("detalhe", 38, 38, 718, 1038, {dbtext("d", 0, 0, 100, 12, "NOME").font(11)})});
+        doc.report.WriteWhilePreparing = while_preparing;
+        int calls = 0;
+        doc.find<TRLBand>("detalhe").BeforePrint = [&](TRLCustomControl&, bool&) {
+            if (++calls == 3) throw DatabaseError("qry: Field 'X' not found");
+        };
+        const std::string path = doc.dir.file("parcial.pdf");
+        try {
+            doc.report.SaveToFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(preparation_message(doc.report.Name(), e),
+                      "Relatorio: Erro durante a prepara\xE7\xE3o do relat\xF3rio\r\n"
+                      "EDatabaseError(qry: Field 'X' not found)");
+        }
+        EXPECT_TRUE(doc.messages.empty());
+        EXPECT_TRUE(doc.report.StoppedByError());
+        EXPECT_NE(doc.report.ReportState(), TRLCustomReport::State::Ready);
+        expect_sound_pdf(path);
+        const std::string pdf = read_file(path);
+        EXPECT_NE(pdf.find("/Count 2\r\n"), std::string::npos);
+    }
 }
 
 }  // namespace

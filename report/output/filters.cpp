@@ -209,8 +209,17 @@ void TRLCustomReport::SaveToFile(const std::string& file_name) {
             SaveWhilePreparing(filter);
             return;
         }
-        // A failed preparation still leaves the pages it finished: they are saved.
-        Prepare();
+        // A failed preparation still leaves the pages it finished: they are
+        // saved, then its error goes on.
+        std::exception_ptr failure;
+        try {
+            PrepareInto(std::make_shared<GraphicStorage>());
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        filter.FilterPages(Pages(), 1, Pages()->page_count());
+        if (failure) std::rethrow_exception(failure);
+        return;
     }
     filter.FilterPages(Pages(), 1, Pages()->page_count());
 }

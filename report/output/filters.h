@@ -145,10 +145,10 @@ std::string file_extension(const std::string& file_name);
 // TRLCustomReport::SaveToFile(file_name), defined with the filters: raises
 // tarvek::Error, before anything is prepared, when the report names no save
 // filter or its filter does not handle the file's extension. Then prepares
-// the report when its state is Idle, ignoring the result (a failed
-// preparation saves the pages it finished, possibly none), sets the filter's
-// FileName and lets it filter every page; the filter's errors (file
-// creation, fonts) propagate.
+// the report when its state is Idle, sets the filter's FileName and lets it
+// filter every page; the filter's errors (file creation, fonts) propagate.
+// An error that stops the preparation is raised as it was, with nothing
+// shown, after the pages finished before it (possibly none) are saved.
 //
 // When the report prepares and the filter shows no progress window, the
 // filter writes on a second thread while the pages are prepared (unless
