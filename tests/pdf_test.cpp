@@ -956,6 +956,48 @@ TEST(PdfSave, CancelledSavingStillWritesACompleteFile) {
     EXPECT_EQ(pdf.find("(linha 2) Tj"), std::string::npos);
 }
 
+// Each font's descriptor says what its file says: serif, italic, the width
+// of the missing glyph and a stem that grows with the weight.
+TEST(PdfDocument, FontDescriptorsFollowTheirFonts) {
+    Doc doc;
+    doc.rows(1);
+    doc.build({band("banda", 38, 38, 718, 200,
+                    {label("a", 0, 0, 200, 20, "Arial").font(11),
+                     label("b", 0, 20, 200, 20, "Negrito").font(11, "Arial", fsBold),
+                     label("i", 0, 40, 200, 20, "Italico").font(11, "Arial", fsItalic),
+                     label("t", 0, 60, 200, 20, "Times").font(11, "Times New Roman")})});
+    const std::string pdf = doc.save("fontes.pdf");
+    TextMetrics& metrics = TextMetrics::instance();
+    const struct {
+        const char* base_name;
+        const char* font;
+        unsigned style;
+        int flags;
+    } cases[] = {
+        {"Arial", "Arial", 0, 32},
+        {"Arial,Bold", "Arial", fsBold, 32},
+        {"Arial,Italic", "Arial", fsItalic, 32 | 64},
+        {"TimesNewRoman", "Times New Roman", 0, 32 | 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base_name);
+        const std::size_t at =
+            pdf.find(std::string("/Type/FontDescriptor\r\n/FontName/") + c.base_name + "\r\n");
+        ASSERT_NE(at, std::string::npos);
+        const std::string descriptor = pdf.substr(at, pdf.find("endobj", at) - at);
+        const OutlineMetrics& m = metrics.outline(c.font, c.style);
+        EXPECT_NE(descriptor.find("/Flags " + std::to_string(c.flags) + "\r\n"), std::string::npos)
+            << descriptor;
+        EXPECT_NE(descriptor.find("/MissingWidth " + std::to_string(m.missing_width) + "\r\n"),
+                  std::string::npos)
+            << descriptor;
+        EXPECT_GT(m.missing_width, 0);
+        EXPECT_NE(descriptor.find("/StemV " + std::to_string(m.stem_v) + "\r\n"), std::string::npos)
+            << descriptor;
+    }
+    EXPECT_EQ(pdf.find("/StemH"), std::string::npos);
+}
+
 // An error that stops the preparation reaches the caller of SaveToFile as it
 // was raised, nothing is shown on the way, and the pages finished before it
 // are saved, whether the file is written while the pages are prepared or

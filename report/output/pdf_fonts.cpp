@@ -115,13 +115,15 @@ void FontList::write_font(ObjectWriter& objects, TextMetrics& text_metrics, cons
     objects.begin_object(descriptor);
     out.line("/Type/FontDescriptor");
     out.line("/FontName/" + base);
-    out.line("/Flags 32");
+    // What the font file says: its flags (serif, fixed pitch, italic,
+    // symbolic), the width of its missing glyph and the stem estimated from
+    // its weight. It stores no horizontal stem, so none is written.
+    out.line("/Flags " + std::to_string(metrics->flags));
     out.line("/FontBBox [ " + std::to_string(metrics->bbox_left) + " " +
              std::to_string(metrics->bbox_bottom) + " " + std::to_string(metrics->bbox_right) +
              " " + std::to_string(metrics->bbox_top) + " ]");
-    out.line("/MissingWidth 0");
-    out.line("/StemV 73");
-    out.line("/StemH 73");
+    out.line("/MissingWidth " + std::to_string(metrics->missing_width));
+    out.line("/StemV " + std::to_string(metrics->stem_v));
     out.line("/ItalicAngle " + std::to_string(metrics->italic_angle));
     out.line("/CapHeight " + std::to_string(metrics->cap_height));
     out.line("/XHeight " + std::to_string(metrics->x_height));
