@@ -27,6 +27,13 @@ std::string four_decimals(double mm) {
     return std::string(buffer, end);
 }
 
+void set_paper_macros(Macros& macros, const TRLPageSetup& setup) {
+    set_macro(macros, kOrientationMacro,
+              setup.Orientation() == poPortrait ? kPortrait : kLandscape);
+    set_macro(macros, kPaperWidthMacro, four_decimals(setup.PaperWidth()));
+    set_macro(macros, kPaperHeightMacro, four_decimals(setup.PaperHeight()));
+}
+
 std::string program_path() {
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -299,9 +306,7 @@ void TRLCustomReport::FinishPage() {
     auto page = std::make_unique<GraphicSurface>();
     page->width = Width();
     page->height = Height();
-    set_macro(page->macros, "Orientation", page_setup_.Orientation() == poPortrait ? "1" : "2");
-    set_macro(page->macros, "PaperWidth", four_decimals(page_setup_.PaperWidth()));
-    set_macro(page->macros, "PaperHeight", four_decimals(page_setup_.PaperHeight()));
+    set_paper_macros(page->macros, page_setup_);
     next_group_id();
     page->generator = this;
     DrawBackground(*page, Rect{0, 0, Width(), Height()});
@@ -417,9 +422,7 @@ bool TRLCustomReport::PrepareInto(std::shared_ptr<GraphicStorage> pages) {
                   !JobTitle.empty() ? JobTitle
                                     : texts.job_title_word + " \"" + program_path() + ": " +
                                           OwnerName + "." + Name() + "\"");
-        set_macro(m, "Orientation", page_setup_.Orientation() == poPortrait ? "1" : "2");
-        set_macro(m, "PaperWidth", four_decimals(page_setup_.PaperWidth()));
-        set_macro(m, "PaperHeight", four_decimals(page_setup_.PaperHeight()));
+        set_paper_macros(m, page_setup_);
         set_macro(m, "LastPageNumber", std::to_string(page_number_));
         state_ = State::Ready;
         return true;

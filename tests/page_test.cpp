@@ -1,4 +1,5 @@
 #include "report/page/page_dump.h"
+#include "report/page/page_macros.h"
 #include "report/page/page_store.h"
 
 #include <gtest/gtest.h>
@@ -1003,6 +1004,39 @@ TEST(PageStorage, PageSizeFollowsPaperMacros) {
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("PaperWidth"), std::string::npos) << e.what();
+    }
+}
+
+// The one rule every reader of a paper size follows.
+TEST(PageMacros, PaperSizesAreReadByOneRule) {
+    struct Case {
+        const char* value;  // nullptr: no such macro
+        std::optional<double> mm;
+        bool error;
+    };
+    const Case cases[] = {
+        {"210.0000", 210.0, false},
+        {"148,5", 148.5, false},
+        {nullptr, std::nullopt, false},
+        {"", std::nullopt, false},
+        {"wide", {}, true},
+        {"12mm", {}, true},
+        {"0", {}, true},
+        {"-3", {}, true},
+        {"1.2.3", {}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.value ? c.value : "(missing)";
+        Macros macros;
+        if (c.value) set_macro(macros, kPaperWidthMacro, c.value);
+        try {
+            EXPECT_EQ(paper_millimetres(macros, kPaperWidthMacro), c.mm) << shown;
+            EXPECT_FALSE(c.error) << shown;
+        } catch (const Error& e) {
+            EXPECT_TRUE(c.error) << shown << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "Page macro PaperWidth is not a number: '" + shown + "'");
+        }
     }
 }
 

@@ -1,5 +1,9 @@
 // Page macros and their substitution into texts.
+#include <charconv>
+
+#include "base/errors.h"
 #include "report/page/graphic_surface.h"
+#include "report/page/page_macros.h"
 
 namespace tarvek::report {
 
@@ -22,6 +26,22 @@ void set_macro(Macros& macros, const std::string& name, const std::string& value
         }
     }
     macros.emplace_back(name, value);
+}
+
+std::optional<double> paper_millimetres(const Macros& macros, const char* name) {
+    bool found = false;
+    std::string text = macro_value(macros, name, &found);
+    if (!found || text.empty()) return std::nullopt;
+    for (char& c : text) {
+        if (c == ',') c = '.';
+    }
+    double mm = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mm);
+    if (error != std::errc() || end != text.data() + text.size() || !(mm > 0)) {
+        throw Error(std::string("Page macro ") + name + " is not a number: '" +
+                    macro_value(macros, name) + "'");
+    }
+    return mm;
 }
 
 std::string GraphicSurface::substitute_macros(const std::string& text,

@@ -214,21 +214,10 @@ std::uint64_t GraphicStorage::swap_read() const {
 namespace {
 
 int paper_pixels(const Macros& macros, bool along_width) {
-    const bool landscape = macro_value(macros, "Orientation") == "2";
-    const char* name = along_width != landscape ? "PaperWidth" : "PaperHeight";
-    bool found = false;
-    std::string text = macro_value(macros, name, &found);
-    if (!found || text.empty()) return 0;
-    // Written with the program's own decimal point, but a comma is read too.
-    for (char& c : text) {
-        if (c == ',') c = '.';
-    }
-    double mm = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mm);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        throw Error(std::string("Page macro ") + name + " is not a number: '" + text + "'");
-    }
-    return mm_to_pixels(mm);
+    const bool landscape = macro_value(macros, kOrientationMacro) == kLandscape;
+    const char* name = along_width != landscape ? kPaperWidthMacro : kPaperHeightMacro;
+    const std::optional<double> mm = paper_millimetres(macros, name);
+    return mm ? mm_to_pixels(*mm) : 0;
 }
 
 }  // namespace
