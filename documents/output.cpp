@@ -18,6 +18,7 @@
 
 #include "base/cp1252.h"
 #include "base/errors.h"
+#include "base/hash.h"
 
 namespace tarvek {
 
@@ -141,12 +142,7 @@ bool make_folder(const fs::path& level, std::error_code& error) {
 // Where in the lock file a name's byte lies: FNV-1a of the name, kept well
 // inside the largest file offset.
 off_t lock_offset(const std::string& name) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : name) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
-    return static_cast<off_t>(hash >> 2);
+    return static_cast<off_t>(fnv1a_64(name) >> 2);
 }
 
 }  // namespace

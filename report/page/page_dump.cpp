@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "base/hash.h"
 #include "report/page/detail/page_format.h"
 #include "report/page/page_dump.h"
 #include "report/page/page_store.h"
@@ -51,14 +52,9 @@ std::string code_name(int code, std::initializer_list<const char*> names) {
     return "code" + std::to_string(code);
 }
 
-// FNV-1a: enough to see in a diff that image data changed.
+// Enough to see in a diff that image data changed.
 std::uint32_t checksum(const std::string& data) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : data) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    return hash;
+    return fnv1a_32(data);
 }
 
 std::uint32_t le32(const std::string& b, std::size_t at) {

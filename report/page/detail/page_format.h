@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/hash.h"
 #include "report/page/graphic_surface.h"
 
 namespace tarvek::report {
@@ -159,13 +160,9 @@ struct StoredTypeName {
 
 namespace page_format_detail {
 
-// FNV-1a over the text and a separator.
+// The text and a separator added to the hash.
 constexpr std::uint32_t hash(std::uint32_t h, std::string_view text) {
-    for (const char c : text) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return (h ^ 0xFFu) * 16777619u;
+    return fnv1a_32_step(fnv1a_32(text, h), 0xFFu);
 }
 
 template <typename T>
@@ -207,7 +204,7 @@ template <typename PageFields, typename ObjectFields>
 constexpr std::uint32_t page_format_version(const PageFields& page_fields,
                                             const ObjectFields& object_fields) {
     using namespace page_format_detail;
-    return hash_fields(hash_fields(2166136261u, page_fields), object_fields);
+    return hash_fields(hash_fields(kFnv1a32Basis, page_fields), object_fields);
 }
 
 inline constexpr std::uint32_t kPageFormatVersion =
