@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "base/cp1252.h"
+#include "base/errno_text.h"
 #include "base/errors.h"
 #include "base/hash.h"
 
@@ -34,10 +35,6 @@ constexpr std::size_t kTemporaryLetters = 8;
 // Each folder's lock file: runs lock a byte of it for the name they write.
 constexpr const char* kLockFile = ".tarvek-locks";
 constexpr int kDefaultLockWaitSeconds = 300;
-
-std::string errno_text(int error) {
-    return std::generic_category().message(error);
-}
 
 // A name from the ERP's data must stay a name inside its folder.
 void check_plain_name(const std::string& name_utf8, const char* what) {

@@ -9,17 +9,10 @@
 #include <random>
 #include <system_error>
 
+#include "base/errno_text.h"
 #include "base/errors.h"
 
 namespace tarvek::report {
-
-namespace {
-
-std::string errno_text(int error) {
-    return std::generic_category().message(error);
-}
-
-}  // namespace
 
 SwapFile::SwapFile() {
     std::filesystem::path folder;
