@@ -1,6 +1,7 @@
 #include "report/output/filters.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -38,10 +39,12 @@ void TRLCustomFilter::FilterDocument(std::shared_ptr<GraphicStorage> pages,
         draw_pages();
     } catch (...) {
         // The page's error is the one worth reporting; a second one from
-        // closing the document would only hide it.
+        // closing the document would only hide it, so it goes to the
+        // standard error.
         try {
             InternalEndDoc();
-        } catch (...) {
+        } catch (const std::exception& closing) {
+            std::fprintf(stderr, "closing the document after an error: %s\n", closing.what());
         }
         throw;
     }
