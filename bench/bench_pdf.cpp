@@ -15,7 +15,7 @@
 #include "base/errors.h"
 #include "data/memory_table.h"
 #include "report/layout.h"
-#include "report/pdf_filter.h"
+#include "report/output/pdf_filter.h"
 #include "report/report.h"
 
 namespace {

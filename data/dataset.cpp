@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/errors.h"
+#include "base/hash.h"
 #include "base/string_helpers.h"
 
 namespace tarvek {
@@ -147,12 +148,11 @@ std::string Field::display_text() const {
 Dataset::~Dataset() = default;
 
 std::size_t Dataset::NameHash::operator()(std::string_view name) const {
-    std::size_t hash = 14695981039346656037ULL;
+    std::uint64_t hash = kFnv1a64Basis;
     for (const char c : name) {
-        hash ^= static_cast<unsigned char>(ascii_upper_char(c));
-        hash *= 1099511628211ULL;
+        hash = fnv1a_64_step(hash, static_cast<unsigned char>(ascii_upper_char(c)));
     }
-    return hash;
+    return static_cast<std::size_t>(hash);
 }
 
 bool Dataset::NameEquals::operator()(std::string_view a, std::string_view b) const {

@@ -2,7 +2,7 @@
 
 #include "data/firebird/dtm_email.h"
 #include "documents/layout_component.h"
-#include "report/controls.h"
+#include "report/controls/controls.h"
 
 namespace tarvek {
 

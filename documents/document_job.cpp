@@ -1,10 +1,12 @@
 #include "documents/document_job.h"
 
+#include <filesystem>
+
 #include "base/cp1252.h"
 #include "base/errors.h"
 #include "base/string_helpers.h"
-#include "report/controls.h"
-#include "report/picture.h"
+#include "report/controls/controls.h"
+#include "report/page/picture.h"
 #include "report/report.h"
 
 namespace tarvek {
@@ -28,7 +30,14 @@ JobResult DocumentJob::save_pdf(report::TRLCustomReport& report, const std::stri
     OutputFile output = path_email(pasta, nome_arquivo);
     try {
         report.SaveToFile(output.temporary_path(), output.temporary_descriptor());
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
+        if (report.StoppedByError()) {
+            // The preparation stopped: its error, as the engine words it,
+            // is all the user needs; no document is written.
+            report::show_message(report::preparation_message(report.Name(), e));
+            return {};
+        }
+        if (!dynamic_cast<const Error*>(&e)) throw;
         throw Error(
             utf8_to_cp1252("Não foi possível gravar o documento " + output.final_path() + ": ") +
             e.what());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/errors.h"
-#include "report/controls.h"
+#include "report/controls/controls.h"
 
 namespace tarvek {
 

@@ -17,7 +17,9 @@
 #include <utility>
 
 #include "base/cp1252.h"
+#include "base/errno_text.h"
 #include "base/errors.h"
+#include "base/hash.h"
 
 namespace tarvek {
 
@@ -33,10 +35,6 @@ constexpr std::size_t kTemporaryLetters = 8;
 // Each folder's lock file: runs lock a byte of it for the name they write.
 constexpr const char* kLockFile = ".tarvek-locks";
 constexpr int kDefaultLockWaitSeconds = 300;
-
-std::string errno_text(int error) {
-    return std::generic_category().message(error);
-}
 
 // A name from the ERP's data must stay a name inside its folder.
 void check_plain_name(const std::string& name_utf8, const char* what) {
@@ -144,12 +142,7 @@ bool make_folder(const fs::path& level, std::error_code& error) {
 // Where in the lock file a name's byte lies: FNV-1a of the name, kept well
 // inside the largest file offset.
 off_t lock_offset(const std::string& name) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : name) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
-    return static_cast<off_t>(hash >> 2);
+    return static_cast<off_t>(fnv1a_64(name) >> 2);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "base/cp1252.h"
-#include "report/barcode.h"
-#include "report/qrcode.h"
+#include "report/controls/barcode.h"
+#include "report/controls/qrcode.h"
 #include "report/report.h"
 
 namespace tarvek::report {

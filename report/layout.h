@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "report/controls.h"
+#include "report/controls/controls.h"
 
 namespace tarvek::report {
 

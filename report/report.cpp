@@ -10,7 +10,7 @@
 
 #include "base/cp1252.h"
 #include "base/errors.h"
-#include "report/engine_texts.h"
+#include "report/text/engine_texts.h"
 
 namespace tarvek::report {
 
@@ -25,6 +25,13 @@ std::string four_decimals(double mm) {
     const auto end =
         std::to_chars(buffer, buffer + sizeof buffer, mm, std::chars_format::fixed, 4).ptr;
     return std::string(buffer, end);
+}
+
+void set_paper_macros(Macros& macros, const TRLPageSetup& setup) {
+    set_macro(macros, kOrientationMacro,
+              setup.Orientation() == poPortrait ? kPortrait : kLandscape);
+    set_macro(macros, kPaperWidthMacro, four_decimals(setup.PaperWidth()));
+    set_macro(macros, kPaperHeightMacro, four_decimals(setup.PaperHeight()));
 }
 
 std::string program_path() {
@@ -117,6 +124,24 @@ TRLCustomReport::TRLCustomReport(std::string name) : TRLCustomSite(std::move(nam
 }
 
 TRLCustomReport::~TRLCustomReport() = default;
+
+// The controls' questions to the report at their root, answered here so that
+// the controls need not know the report.
+TRLCustomReport* TRLCustomControl::Report() const {
+    const TRLCustomControl* c = this;
+    while (c->Parent()) c = c->Parent();
+    return dynamic_cast<TRLCustomReport*>(const_cast<TRLCustomControl*>(c));
+}
+
+bool TRLCustomControl::ReportPreparing() const {
+    const TRLCustomReport* report = Report();
+    return report && report->Preparing();
+}
+
+bool TRLCustomControl::ReportInDraft() const {
+    const TRLCustomReport* report = Report();
+    return report && report->PrintQuality != pqFullFeature;
+}
 
 void TRLCustomReport::SetTitle(std::string title) {
     if (JobTitle == title_) JobTitle = title;
@@ -281,9 +306,7 @@ void TRLCustomReport::FinishPage() {
     auto page = std::make_unique<GraphicSurface>();
     page->width = Width();
     page->height = Height();
-    set_macro(page->macros, "Orientation", page_setup_.Orientation() == poPortrait ? "1" : "2");
-    set_macro(page->macros, "PaperWidth", four_decimals(page_setup_.PaperWidth()));
-    set_macro(page->macros, "PaperHeight", four_decimals(page_setup_.PaperHeight()));
+    set_paper_macros(page->macros, page_setup_);
     next_group_id();
     page->generator = this;
     DrawBackground(*page, Rect{0, 0, Width(), Height()});
@@ -303,14 +326,26 @@ void TRLCustomReport::NewPage(TRLCustomBand* caller) {
     new_page_caller_ = previous;
 }
 
+std::string preparation_message(const std::string& report_name, const std::exception& error) {
+    const auto* ours = dynamic_cast<const Error*>(&error);
+    return report_name + ": " + EngineTexts::current().preparation_error + "\r\n" +
+           (ours ? ours->class_name() : "Exception") + "(" + error.what() + ")";
+}
+
 bool TRLCustomReport::Prepare() {
-    // A fresh collection: a preview window may still show the last one.
-    return PrepareInto(std::make_shared<GraphicStorage>());
+    try {
+        // A fresh collection: a preview window may still show the last one.
+        return PrepareInto(std::make_shared<GraphicStorage>());
+    } catch (const std::exception& e) {
+        show_message(preparation_message(Name(), e));
+        return false;
+    }
 }
 
 bool TRLCustomReport::PrepareInto(std::shared_ptr<GraphicStorage> pages) {
     pages_ = std::move(pages);
     state_ = State::Idle;
+    stopped_by_error_ = false;
     canceled_ = false;
     page_index_ = -1;
     page_number_ = FirstPageNumber - 1;
@@ -387,29 +422,33 @@ bool TRLCustomReport::PrepareInto(std::shared_ptr<GraphicStorage> pages) {
                   !JobTitle.empty() ? JobTitle
                                     : texts.job_title_word + " \"" + program_path() + ": " +
                                           OwnerName + "." + Name() + "\"");
-        set_macro(m, "Orientation", page_setup_.Orientation() == poPortrait ? "1" : "2");
-        set_macro(m, "PaperWidth", four_decimals(page_setup_.PaperWidth()));
-        set_macro(m, "PaperHeight", four_decimals(page_setup_.PaperHeight()));
+        set_paper_macros(m, page_setup_);
         set_macro(m, "LastPageNumber", std::to_string(page_number_));
         state_ = State::Ready;
         return true;
     } catch (const AbortError&) {
-    } catch (const Error& e) {
-        show_message(Name() + ": " + texts.preparation_error + "\r\n" + e.class_name() + "(" +
-                     e.what() + ")");
-    } catch (const std::exception& e) {
-        show_message(Name() + ": " + texts.preparation_error + "\r\nException(" + e.what() + ")");
+        KeepFinishedPages();
+        return false;
+    } catch (const std::exception&) {
+        stopped_by_error_ = true;
+        KeepFinishedPages();
+        throw;
     }
+}
+
+void TRLCustomReport::KeepFinishedPages() noexcept {
     // The page in progress holds finished bands: keep it with the others.
     if (page_open_ && current_row_ > TopInset()) {
         try {
             FinishPage();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The error that stopped the preparation is the one the user
+            // must read; this page stays out, and the standard error says why.
+            std::fprintf(stderr, "%s: %s\n", Name().c_str(), e.what());
         }
     }
     state_ = State::Idle;
     page_open_ = false;
-    return false;
 }
 
 }  // namespace tarvek::report

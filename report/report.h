@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "report/controls.h"
-#include "report/metafile.h"
+#include "report/controls/controls.h"
+#include "report/page/page_store.h"
 
 namespace tarvek::report {
 
@@ -81,6 +81,10 @@ using MessageHandler = std::function<void(const std::string& text)>;
 void set_message_handler(MessageHandler handler);
 void show_message(const std::string& text);
 
+// What the user is told of an error that stopped a report's preparation:
+// "<report>: <preparation error>\r\n<kind>(<message>)", Windows-1252.
+std::string preparation_message(const std::string& report_name, const std::exception& error);
+
 // Opens a preview window on a page collection and returns at once; the
 // window shares ownership of the pages until it closes. Installed by the
 // user-interface layer; none by default.
@@ -118,7 +122,7 @@ class TRLCustomReport : public TRLCustomSite {
     // it at its own filter). Without one, saving fails before preparing.
     TRLCustomSaveFilter* SaveFilter = nullptr;
     // SaveToFile may write the file on a second thread while it prepares the
-    // pages (filters.h); the file is the same either way. Off: the pages
+    // pages (output/filters.h); the file is the same either way. Off: the pages
     // first, then the file, on the calling thread.
     bool WriteWhilePreparing = true;
 
@@ -126,12 +130,19 @@ class TRLCustomReport : public TRLCustomSite {
     // user canceled, or an error stopped generation (the error was shown as a
     // message; the pages finished before it remain).
     bool Prepare();
-    void SaveToFile(const std::string& file_name, int descriptor = -1);  // filters.h
+    // Prepares the pages unless they are ready and writes them through the
+    // save filter (output/filters.h), through `descriptor` when it is open. An error that stops the
+    // preparation leaves as it was raised, its kind kept and nothing shown, once the pages finished
+    // before it are written; the caller tells the user (preparation_message). A declined or
+    // canceled preparation raises nothing: ReportState() is then not Ready.
+    void SaveToFile(const std::string& file_name, int descriptor = -1);
     // Prepares the pages afresh and hands them to the preview opener; false,
     // with no window, when preparation failed (its message was shown).
     // Raises tarvek::Error when no opener is installed.
     bool Preview();
     State ReportState() const { return state_; }
+    // Whether an error stopped the last preparation.
+    bool StoppedByError() const { return stopped_by_error_; }
     bool Preparing() const { return state_ == State::Writing || state_ == State::Closing; }
 
     // The page collection, shared with whoever still shows or writes it.
@@ -169,7 +180,11 @@ class TRLCustomReport : public TRLCustomSite {
     };
 
     // Prepare into the given (empty) collection.
+    // Prepare into the given collection; errors leave it (see SaveToFile).
     bool PrepareInto(std::shared_ptr<GraphicStorage> pages);
+    // After a preparation stopped: the page in progress joins the finished
+    // ones, and the report is idle.
+    void KeepFinishedPages() noexcept;
     void SaveWhilePreparing(TRLCustomSaveFilter& filter);
     int TopInset();
     int BottomInset();
@@ -190,6 +205,7 @@ class TRLCustomReport : public TRLCustomSite {
     std::shared_ptr<GraphicStorage> pages_;
     std::unique_ptr<ProgressSink> progress_;
     State state_ = State::Idle;
+    bool stopped_by_error_ = false;
     bool canceled_ = false;
     int page_index_ = -1;
     int page_number_ = 0;

@@ -15,9 +15,9 @@
 
 #include "base/errors.h"
 #include "data/memory_table.h"
-#include "report/barcode.h"
+#include "report/controls/barcode.h"
 #include "report/report.h"
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 namespace {

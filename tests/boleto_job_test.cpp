@@ -17,7 +17,7 @@
 
 #include "base/cp1252.h"
 #include "data/firebird/dtm_email.h"
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 #include "tests/test_support.h"
 #include "tools/testdb_builder.h"
 
@@ -631,9 +631,13 @@ TEST_F(BoletoJob, FailedPreparationLeavesNoFileAndNoRow) {
                         << "/fc-cache</cachedir></fontconfig>\n";
     const auto r = run(pair.instruction("77", "email"), {"FONTCONFIG_FILE=" + conf});
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_NE(r.err.find("Boleto: Erro durante a prepara\xC3\xA7\xC3\xA3o do relat\xC3\xB3rio"),
-              std::string::npos)
-        << r.err;
+    // The engine's words for the error, once, and no second message.
+    const std::string message =
+        "Boleto: Erro durante a prepara\xC3\xA7\xC3\xA3o do relat\xC3\xB3rio";
+    const std::size_t first = r.err.find(message);
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(message, first + 1), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("por completo"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(pdf_path()));
     EXPECT_TRUE(result_rows("77").empty());
 }

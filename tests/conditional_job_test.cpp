@@ -8,7 +8,7 @@
 #include <ostream>
 #include <regex>
 
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 #include "tests/test_support.h"
 
 namespace tarvek {

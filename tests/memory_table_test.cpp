@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/memory_table.h"
-#include "report/metafile.h"
+#include "report/page/graphic_object.h"
 #include "tests/report_doc.h"
 
 namespace tarvek {

@@ -24,12 +24,12 @@
 #include "base/errors.h"
 #include "base/format.h"
 #include "data/memory_table.h"
-#include "report/engine_texts.h"
-#include "report/filters.h"
 #include "report/layout.h"
-#include "report/pdf_filter.h"
+#include "report/output/filters.h"
+#include "report/output/pdf_filter.h"
 #include "report/report.h"
-#include "report/text_metrics.h"
+#include "report/text/engine_texts.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 namespace {
@@ -940,6 +940,8 @@ TEST(PdfSave, PreparesOnlyWhenIdle) {
 }
 
 TEST(PdfSave, PreparationThatStopsBeforeTheFirstPageGivesAnEmptyPageTree) {
+    // A declined preparation raises nothing; an error leaves SaveToFile once
+    // the file is written.
     const std::function<void(TRLCustomControl&, bool&)> failures[] = {
         [](TRLCustomControl&, bool& print_it) { print_it = false; },
         [](TRLCustomControl&, bool&) { throw Error("sem dados"); },
@@ -950,7 +952,14 @@ TEST(PdfSave, PreparationThatStopsBeforeTheFirstPageGivesAnEmptyPageTree) {
         doc.build({band("banda", 38, 38, 718, 40, {label("a", 0, 0, 50, 12, "a").font(11)})});
         doc.report.BeforePrint = before_print;
         const std::string path = doc.dir.file("vazio.pdf");
-        const std::string pdf = doc.save("vazio.pdf");
+        try {
+            doc.report.SaveToFile(path);
+            EXPECT_FALSE(doc.report.StoppedByError());
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "sem dados");
+            EXPECT_TRUE(doc.report.StoppedByError());
+        }
+        const std::string pdf = read_file(path);
         expect_sound_pdf(path);
         EXPECT_NE(pdf.find("/Type/Pages\r\n/Count 0\r\n/MediaBox [ 0 0 0 0 ]\r\n/Kids [ ]\r\n"),
                   std::string::npos)
@@ -971,6 +980,82 @@ TEST(PdfSave, CancelledSavingStillWritesACompleteFile) {
     EXPECT_NE(pdf.find("/Count 1\r\n"), std::string::npos);
     EXPECT_NE(pdf.find("(linha 1) Tj"), std::string::npos);
     EXPECT_EQ(pdf.find("(linha 2) Tj"), std::string::npos);
+}
+
+// Each font's descriptor says what its file says: serif, italic, the width
+// of the missing glyph and a stem that grows with the weight.
+TEST(PdfDocument, FontDescriptorsFollowTheirFonts) {
+    Doc doc;
+    doc.rows(1);
+    doc.build({band("banda", 38, 38, 718, 200,
+                    {label("a", 0, 0, 200, 20, "Arial").font(11),
+                     label("b", 0, 20, 200, 20, "Negrito").font(11, "Arial", fsBold),
+                     label("i", 0, 40, 200, 20, "Italico").font(11, "Arial", fsItalic),
+                     label("t", 0, 60, 200, 20, "Times").font(11, "Times New Roman")})});
+    const std::string pdf = doc.save("fontes.pdf");
+    TextMetrics& metrics = TextMetrics::instance();
+    const struct {
+        const char* base_name;
+        const char* font;
+        unsigned style;
+        int flags;
+    } cases[] = {
+        {"Arial", "Arial", 0, 32},
+        {"Arial,Bold", "Arial", fsBold, 32},
+        {"Arial,Italic", "Arial", fsItalic, 32 | 64},
+        {"TimesNewRoman", "Times New Roman", 0, 32 | 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base_name);
+        const std::size_t at =
+            pdf.find(std::string("/Type/FontDescriptor\r\n/FontName/") + c.base_name + "\r\n");
+        ASSERT_NE(at, std::string::npos);
+        const std::string descriptor = pdf.substr(at, pdf.find("endobj", at) - at);
+        const OutlineMetrics& m = metrics.outline(c.font, c.style);
+        EXPECT_NE(descriptor.find("/Flags " + std::to_string(c.flags) + "\r\n"), std::string::npos)
+            << descriptor;
+        EXPECT_NE(descriptor.find("/MissingWidth " + std::to_string(m.missing_width) + "\r\n"),
+                  std::string::npos)
+            << descriptor;
+        EXPECT_GT(m.missing_width, 0);
+        EXPECT_NE(descriptor.find("/StemV " + std::to_string(m.stem_v) + "\r\n"), std::string::npos)
+            << descriptor;
+    }
+    EXPECT_EQ(pdf.find("/StemH"), std::string::npos);
+}
+
+// An error that stops the preparation reaches the caller of SaveToFile as it
+// was raised, nothing is shown on the way, and the pages finished before it
+// are saved, whether the file is written while the pages are prepared or
+// after.
+TEST(PdfSave, AnErrorThatStopsThePreparationLeavesWithItsKindAndNoMessage) {
+    for (const bool while_preparing : {true, false}) {
+        SCOPED_TRACE(while_preparing ? "written while preparing" : "written after");
+        Doc doc;
+        doc.rows(5);
+        doc.build(
+            {band("detalhe", 38, 38, 718, 1038, {dbtext("d", 0, 0, 100, 12, "NOME").font(11)})});
+        doc.report.WriteWhilePreparing = while_preparing;
+        int calls = 0;
+        doc.find<TRLBand>("detalhe").BeforePrint = [&](TRLCustomControl&, bool&) {
+            if (++calls == 3) throw DatabaseError("qry: Field 'X' not found");
+        };
+        const std::string path = doc.dir.file("parcial.pdf");
+        try {
+            doc.report.SaveToFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(preparation_message(doc.report.Name(), e),
+                      "Relatorio: Erro durante a prepara\xE7\xE3o do relat\xF3rio\r\n"
+                      "EDatabaseError(qry: Field 'X' not found)");
+        }
+        EXPECT_TRUE(doc.messages.empty());
+        EXPECT_TRUE(doc.report.StoppedByError());
+        EXPECT_NE(doc.report.ReportState(), TRLCustomReport::State::Ready);
+        expect_sound_pdf(path);
+        const std::string pdf = read_file(path);
+        EXPECT_NE(pdf.find("/Count 2\r\n"), std::string::npos);
+    }
 }
 
 }  // namespace

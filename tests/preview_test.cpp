@@ -24,15 +24,15 @@
 #include "base/errors.h"
 #include "base/format.h"
 #include "data/memory_table.h"
-#include "report/engine_texts.h"
 #include "report/layout.h"
-#include "report/pdf_filter.h"
+#include "report/output/pdf_filter.h"
 #include "report/qt/page_painter.h"
 #include "report/qt/preview_window.h"
 #include "report/qt/printing.h"
 #include "report/qt/qt_services.h"
 #include "report/report.h"
-#include "report/text_metrics.h"
+#include "report/text/engine_texts.h"
+#include "report/text/text_metrics.h"
 #include "tests/test_tools.h"
 
 namespace tarvek::report {

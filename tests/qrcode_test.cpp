@@ -1,4 +1,4 @@
-#include "report/qrcode.h"
+#include "report/controls/qrcode.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "report/filters.h"
-#include "report/pdf_filter.h"
+#include "report/output/filters.h"
+#include "report/output/pdf_filter.h"
 #include "tests/report_doc.h"
 #include "tests/test_tools.h"
 

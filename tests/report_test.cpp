@@ -11,8 +11,9 @@
 #include "base/errors.h"
 #include "data/memory_table.h"
 #include "report/layout.h"
+#include "report/page/page_dump.h"
 #include "report/report.h"
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "report/metafile.h"
+#include "report/page/graphic_surface.h"
 
 namespace tarvek::test {
 

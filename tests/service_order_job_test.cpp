@@ -18,7 +18,7 @@
 #include "base/format.h"
 #include "data/firebird/dtm_email.h"
 #include "report/report.h"
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 #include "tests/test_support.h"
 
 namespace tarvek {

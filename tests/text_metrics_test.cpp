@@ -1,4 +1,4 @@
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

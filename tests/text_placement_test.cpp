@@ -1,11 +1,11 @@
-#include "report/text_placement.h"
+#include "report/page/text_placement.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 #include "tests/test_tools.h"
 
 namespace tarvek::report {

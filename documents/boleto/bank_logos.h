@@ -5,7 +5,7 @@
 // its own size.
 #pragma once
 
-#include "report/picture.h"
+#include "report/page/picture.h"
 
 namespace tarvek {
 

@@ -17,8 +17,8 @@
 #include "documents/boleto/boleto_banks.h"
 #include "documents/boleto/boleto_pix.h"
 #include "documents/layout_component.h"
-#include "report/controls.h"
-#include "report/pdf_filter.h"
+#include "report/controls/controls.h"
+#include "report/output/pdf_filter.h"
 #include "report/report.h"
 
 namespace tarvek {

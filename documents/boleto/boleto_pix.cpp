@@ -5,7 +5,7 @@
 
 #include "data/dataset.h"
 #include "documents/layout_component.h"
-#include "report/qrcode.h"
+#include "report/controls/qrcode.h"
 #include "report/report.h"
 
 namespace tarvek {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "report/controls.h"
+#include "report/controls/controls.h"
 #include "report/layout.h"
 
 namespace tarvek {

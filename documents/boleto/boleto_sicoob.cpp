@@ -4,7 +4,7 @@
 
 #include "documents/boleto/bank_logos.h"
 #include "documents/boleto/boleto_bradesco.h"
-#include "report/text_metrics.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek {
 

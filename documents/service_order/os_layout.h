@@ -15,8 +15,8 @@
 #include "data/firebird/query.h"
 #include "data/memory_table.h"
 #include "documents/layout_component.h"
-#include "report/controls.h"
-#include "report/pdf_filter.h"
+#include "report/controls/controls.h"
+#include "report/output/pdf_filter.h"
 #include "report/report.h"
 
 namespace tarvek {

@@ -14,7 +14,7 @@
 #include "documents/service_order/os_mec_1.h"
 #include "documents/service_order/os_mec_2.h"
 #include "documents/service_order/os_mec_3.h"
-#include "report/controls.h"
+#include "report/controls/controls.h"
 #include "report/report.h"
 
 namespace tarvek {

@@ -14,9 +14,9 @@
 #include <optional>
 
 #include "base/cp1252.h"
-#include "report/picture.h"
-#include "report/text_metrics.h"
-#include "report/text_placement.h"
+#include "report/page/picture.h"
+#include "report/page/text_placement.h"
+#include "report/text/text_metrics.h"
 
 namespace tarvek::report {
 

@@ -4,7 +4,7 @@
 //
 // Fills, rectangles and pixels are filled shapes; lines and other shapes use
 // their pen; images are stretched to their rectangle; texts are placed by
-// the canvas rule (canvas_text_place, report/text_placement.h), clipped to
+// the canvas rule (canvas_text_place, report/page/text_placement.h), clipped to
 // their rectangle unless flag bit 0 is set. Clip objects set and restore the
 // clip of the objects after them.
 //
@@ -20,7 +20,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "report/metafile.h"
+#include "report/page/graphic_surface.h"
 
 class QPainter;
 

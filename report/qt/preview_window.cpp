@@ -27,13 +27,13 @@
 
 #include "base/cp1252.h"
 #include "base/format.h"
-#include "report/engine_texts.h"
-#include "report/filters.h"
+#include "report/output/filters.h"
+#include "report/output/pdf_filter.h"
 #include "report/page_selection.h"
-#include "report/pdf_filter.h"
 #include "report/qt/page_painter.h"
 #include "report/qt/printing.h"
 #include "report/report.h"
+#include "report/text/engine_texts.h"
 
 namespace tarvek::report {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "report/metafile.h"
+#include "report/page/page_store.h"
 
 class QComboBox;
 class QLabel;

@@ -8,20 +8,13 @@
 
 #include "base/cp1252.h"
 #include "base/errors.h"
-#include "report/engine_texts.h"
 #include "report/qt/page_painter.h"
 #include "report/report.h"
+#include "report/text/engine_texts.h"
 
 namespace tarvek::report {
 
 namespace {
-
-// Macro numbers are written with a "." whatever the locale.
-double millimetres(const std::string& text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && value > 0 ? value : 0;
-}
 
 std::string page_or_collection(const Macros& page, const Macros& collection,
                                const std::string& name) {
@@ -30,12 +23,19 @@ std::string page_or_collection(const Macros& page, const Macros& collection,
     return found ? value : macro_value(collection, name);
 }
 
+double millimetres(const Macros& page, const Macros& collection, const char* name) {
+    bool found = false;
+    macro_value(page, name, &found);
+    return paper_millimetres(found ? page : collection, name).value_or(0);
+}
+
 }  // namespace
 
 QPageLayout page_paper(const GraphicSurface& page, const Macros& collection_macros) {
-    const bool landscape = page_or_collection(page.macros, collection_macros, "Orientation") == "2";
-    double width = millimetres(page_or_collection(page.macros, collection_macros, "PaperWidth"));
-    double height = millimetres(page_or_collection(page.macros, collection_macros, "PaperHeight"));
+    const bool landscape =
+        page_or_collection(page.macros, collection_macros, kOrientationMacro) == kLandscape;
+    double width = millimetres(page.macros, collection_macros, kPaperWidthMacro);
+    double height = millimetres(page.macros, collection_macros, kPaperHeightMacro);
     if (width <= 0 || height <= 0) {
         // The page's own size is already oriented.
         width = (landscape ? page.height : page.width) * 25.4 / 96.0;

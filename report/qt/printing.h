@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "report/metafile.h"
+#include "report/page/page_store.h"
 #include "report/page_selection.h"
 
 class QPrinter;

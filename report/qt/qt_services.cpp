@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "base/cp1252.h"
-#include "report/engine_texts.h"
 #include "report/qt/preview_window.h"
 #include "report/report.h"
+#include "report/text/engine_texts.h"
 
 namespace tarvek::report {
 

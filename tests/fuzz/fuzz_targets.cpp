@@ -12,10 +12,11 @@
 #include "base/format.h"
 #include "base/string_helpers.h"
 #include "documents/boleto/boleto_codes.h"
-#include "report/controls.h"
-#include "report/metafile.h"
-#include "report/pdf_filter.h"
-#include "report/picture.h"
+#include "report/controls/controls.h"
+#include "report/output/pdf_filter.h"
+#include "report/page/graphic_surface.h"
+#include "report/page/page_dump.h"
+#include "report/page/picture.h"
 #include "tests/sample_pages.h"
 
 namespace tarvek::fuzz {
