@@ -17,6 +17,7 @@
 
 #include "base/cp1252.h"
 #include "data/firebird/dtm_email.h"
+#include "documents/boleto/boleto_codes.h"
 #include "report/text/text_metrics.h"
 #include "tests/test_support.h"
 #include "tools/testdb_builder.h"
@@ -1035,10 +1036,11 @@ std::vector<PixCase> pix_cases() {
          .file = "Sicoob_756.pdf",
          .boleto = 13,
          .page = 1,
-         .text_left = kBoxLeft + 8,
-         .text_top = kBoxTop + 121,
-         .text_width = 376,
-         .text_height = 31},
+         // Beside the QR code, where the signature block stands without it.
+         .text_left = kBoxLeft + 8 + 384,
+         .text_top = kBoxTop + 36,
+         .text_width = 184,
+         .text_height = 116},
         informative_box("Itau", "83", "Itau_341.pdf", 14, 1),
         // 486 characters: the longest the column holds, nearly.
         [&] {
@@ -1051,10 +1053,11 @@ std::vector<PixCase> pix_cases() {
          .file = "Cresol_2372.pdf",
          .boleto = 18,
          .page = 1,
-         .text_left = kBoxLeft + 10,
-         .text_top = kBoxTop + 121,
-         .text_width = 376,
-         .text_height = 31},
+         // Beside the QR code, where the signature block stands without it.
+         .text_left = kBoxLeft + 10 + 384,
+         .text_top = kBoxTop + 36,
+         .text_width = 184,
+         .text_height = 116},
         informative_box("CresolBradescoVariant", "86", "Cresol_2372.pdf", 19, 1),
     };
 }
@@ -1234,6 +1237,108 @@ TEST_F(BoletoJob, CompactReceiptBesideThePixBlockDrawsEveryDataLine) {
     // The long name, wrapped: its first and last words.
     EXPECT_NE(data.find("Auto Mec\xC3\xA2nica e Centro"), std::string::npos) << data;
     EXPECT_NE(data.find("Plan"), std::string::npos) << data;
+}
+
+// The tops of the lines of text in a box (points), top line first.
+std::vector<double> line_tops(const std::vector<PdfWord>& words, double left, double top,
+                              double right, double bottom) {
+    std::vector<double> tops;
+    for (const PdfWord& w : words) {
+        if (w.x_min < left || w.x_min >= right || w.y_min < top || w.y_min >= bottom) continue;
+        if (std::none_of(tops.begin(), tops.end(),
+                         [&](double t) { return std::abs(t - w.y_min) <= 1.0; }))
+            tops.push_back(w.y_min);
+    }
+    std::sort(tops.begin(), tops.end());
+    return tops;
+}
+
+// `payload` grown to `size` characters by unreserved EMV templates of wide
+// capitals before its CRC, which is computed anew: a payload the checks take.
+std::string grown_payload(std::string payload, std::size_t size) {
+    payload.resize(payload.size() - 8);  // "6304" and the CRC
+    const std::size_t room = size - 8;
+    for (int id = 80; payload.size() < room; ++id) {
+        const std::size_t text = std::min<std::size_t>(99, room - payload.size() - 4);
+        payload += std::to_string(id) + (text < 10 ? "0" : "") + std::to_string(text) +
+                   std::string(text, 'W');
+    }
+    payload += "6304";
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "%04X", pix_crc16(payload));
+    return payload + crc;
+}
+
+// A payload the checks take but a layout's Pix block cannot hold, even at its
+// smallest font, is refused up front with its boleto, in Portuguese; where
+// the block holds it, the boleto prints.
+TEST_F(BoletoJob, APayloadTooLongForItsBlockIsRefusedUpFront) {
+    const struct {
+        const char* id;
+        const char* file;
+        int boleto;
+        bool fits;
+    } cases[] = {{"77", "Bradesco_237.pdf", 2, true}, {"79", "Sicredi_748-C.pdf", 6, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string payload = grown_payload(boleto_column(c.boleto, "PIXCOPIAECOLA"), 512);
+        ASSERT_EQ(payload.size(), 512u);
+        test::execute_sql(pair.receber, "update boletos set PIXCOPIAECOLA = '" + payload +
+                                            "' where CHAVEBOLETO = " + std::to_string(c.boleto));
+        const auto r = run(pair.instruction(c.id, "email"));
+        EXPECT_EQ(r.exit_code, c.fits ? 0 : 1) << r.err;
+        EXPECT_EQ(fs::exists(pdf_path(c.file)), c.fits);
+        EXPECT_EQ(r.err.find("does not fit"), std::string::npos) << r.err;
+        if (!c.fits) {
+            EXPECT_NE(r.err.find("(boleto " + std::to_string(c.boleto) + ", nosso n\xC3\xBAmero"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_NE(r.err.find("o Pix copia e cola, de 512 caracteres, n\xC3\xA3o cabe no "
+                                 "quadro do Pix deste leiaute de boleto"),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+}
+
+// Beside the Pix block, both compact receipts keep each caption on the line
+// of its datum, whatever font the data takes to fit; "Pague com Pix" and the
+// payload stand beside the QR code, the signature block under the data.
+TEST_F(BoletoJob, CompactReceiptsBesideThePixBlockKeepCaptionsOnTheirData) {
+    const struct {
+        const char* id;
+        const char* file;
+        int left;  // the receipt's left in the informative box, pixels
+    } cases[] = {{"82", "Sicoob_756.pdf", 8}, {"85", "Cresol_2372.pdf", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto r = run(pair.instruction(c.id, "email"));
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const auto words = test::pdf_words(pdf_path(c.file), 1);
+        const int left = 38 + c.left;
+        const double rows_top = (38 + 32) * 0.75, rows_bottom = (38 + 32 + 104) * 0.75;
+        const auto captions =
+            line_tops(words, left * 0.75 - 0.5, rows_top, (left + 101) * 0.75 - 0.5, rows_bottom);
+        const auto data =
+            line_tops(words, (left + 101) * 0.75 - 0.5, rows_top, (left + 380) * 0.75, rows_bottom);
+        ASSERT_EQ(captions.size(), 6u);
+        ASSERT_GE(data.size(), captions.size());
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            EXPECT_NEAR(captions[i], data[i], 0.5) << "line " << i + 1;
+
+        // The QR code's square: 130 pixels from 574 pixels in, 5 down.
+        const double qr_left = (left + 574) * 0.75, qr_top = (38 + 32 + 5) * 0.75;
+        const PdfWord* pague = find_word(words, "Pague");
+        ASSERT_NE(pague, nullptr);
+        EXPECT_GE(pague->x_min, (left + 380) * 0.75);
+        EXPECT_LT(pague->x_min, qr_left);
+        EXPECT_GE(pague->y_min, qr_top - 1);
+        EXPECT_LT(pague->y_max, qr_top + 130 * 0.75);
+        const PdfWord* signature = find_word(words, "Recebi");
+        ASSERT_NE(signature, nullptr);
+        EXPECT_LT(signature->x_min, (left + 101) * 0.75);
+        EXPECT_GE(signature->y_min, rows_bottom);
+    }
 }
 
 TEST_F(BoletoJob, SicrediReceiptBandFollowsItsFlag) {

@@ -1045,9 +1045,10 @@ TEST(PdfSave, AnErrorThatStopsThePreparationLeavesWithItsKindAndNoMessage) {
             doc.report.SaveToFile(path);
             ADD_FAILURE() << "no error";
         } catch (const DatabaseError& e) {
+            // The engine's words follow the locale the tests run under.
             EXPECT_EQ(preparation_message(doc.report.Name(), e),
-                      "Relatorio: Erro durante a prepara\xE7\xE3o do relat\xF3rio\r\n"
-                      "EDatabaseError(qry: Field 'X' not found)");
+                      "Relatorio: " + EngineTexts::current().preparation_error +
+                          "\r\nEDatabaseError(qry: Field 'X' not found)");
         }
         EXPECT_TRUE(doc.messages.empty());
         EXPECT_TRUE(doc.report.StoppedByError());

@@ -312,8 +312,8 @@ TEST(ReportLayout, DesignDifferencesThatDoNotHoldFailLoudly) {
 }
 
 // Lines end at blanks, or, for a code or a key, between any two characters
-// with the blanks kept inside lines, so that the lines joined give the text
-// back.
+// with the blanks kept inside lines and no line ending in a hyphen, so that
+// the lines joined, or copied from the PDF, give the text back.
 TEST(ReportLayout, WrapTextRules) {
     Font f;
     f.height = -11;
@@ -345,6 +345,9 @@ TEST(ReportLayout, WrapTextRules) {
         {"000 0000", four_digits, {"00", "0 00", "00"}, kAny},
         {"00\r\n\r\n0000", four_digits, {"00", "", "0000"}, kAny},
         {"00\n", four_digits, {"00"}, kAny},
+        // Nor does a line end with a hyphen: it starts the next one.
+        {"000-0000", four_digits, {"000", "-000", "0"}, kAny},
+        {"00-0-000", four_digits, {"00-0", "-000"}, kAny},
         // Narrower than a character: one a line, never none.
         {"000", 1, {"0", "0", "0"}, kAny},
     };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/cp1252.h"
+#include "base/errors.h"
 #include "base/termination.h"
 #include "data/firebird/dtm_email.h"
 #include "data/firebird/firebird.h"
@@ -59,19 +60,19 @@ void compact_receipt(TfrmBoletoLayout& form) {
     signature.SetBounds(data.Left() + 401, signature.Top(), 190, informativo.Height());
     for (report::TRLMemo* memo : {&captions, &data, &signature}) memo->SetVisible(true);
 
-    // With a payload, the captions and the data take a smaller font above
-    // the Pix texts (room for one wrapped data line, as the last one often
-    // is; more wrapped lines make the data's font smaller rather than go
-    // unseen), and the signature block moves left of the QR code.
+    // With a payload, the captions and the data take a smaller font (room
+    // for one wrapped data line, as the last one often is; more wrapped
+    // lines make the data's font smaller rather than go unseen), the Pix
+    // texts stand beside the QR code in the signature block's place, and the
+    // signature block, in its two-line form, moves under the data.
     const int left = captions.Left();
     form.SetPixChanges(show_pix_at({.qr_left = left + 574,
                                     .qr_top = 5,
                                     .qr_side = 130,
-                                    .text_left = left,
-                                    .text_top = 104,
-                                    .text_width = 376,
-                                    .text_height = 48,
-                                    .caption_beside_title = 110},
+                                    .text_left = left + 384,
+                                    .text_top = 5,
+                                    .text_width = 184,
+                                    .text_height = 147},
                                    {
                                        {.control = "memoComp1", .height = 98, .font_pixels = 11},
                                        {.control = "memoComp2",
@@ -79,7 +80,12 @@ void compact_receipt(TfrmBoletoLayout& form) {
                                         .height = 98,
                                         .font_pixels = 11,
                                         .shrink_to_fit_down_to = 7},
-                                       {.control = "memoComp3", .left = data.Left() + 279},
+                                       {.control = "memoComp3",
+                                        .left = left,
+                                        .top = 110,
+                                        .width = 376,
+                                        .height = 42,
+                                        .font_pixels = 11},
                                    }));
 }
 
@@ -136,8 +142,20 @@ std::optional<Date> date_of(const Field& field) {
 
 // Every boleto of the document whose codes fail, in the document's order:
 // the bank's codes unless the portfolio waives them, the Pix payload always.
+// Whether `payload` fits the layout's Pix block. A layout that cannot
+// measure it (no font) is taken to fit: its preparation then says what is
+// wrong, as it does for every other text.
+bool payload_fits(TfrmBoletoLayout& form, const std::string& payload) {
+    try {
+        return form.PixPayloadFits(payload);
+    } catch (const Error&) {
+        return true;
+    }
+}
+
+// `form` tells whether a payload fits its layout's Pix block.
 std::vector<BoletoFailure> failing_boletos(TdtmEmail& dtm, Transaction& transaction,
-                                           const BoletoOptions& options) {
+                                           const BoletoOptions& options, TfrmBoletoLayout& form) {
     Query query("qryVerificaBoleto", dtm.dtbReceber, transaction);
     query.set_unidirectional(true);
     query.set_sql(options.check_sql);
@@ -175,8 +193,16 @@ std::vector<BoletoFailure> failing_boletos(TdtmEmail& dtm, Transaction& transact
             std::string payload = pix->as_string();
             payload.erase(payload.find_last_not_of(' ') + 1);
             if (!payload.empty()) {
-                for (std::string& fault : pix_payload_faults(payload, codes.value_cents))
-                    faults.push_back(std::move(fault));
+                std::vector<std::string> pix_faults =
+                    pix_payload_faults(payload, codes.value_cents);
+                // A payload the checks take but the layout's block cannot hold
+                // is refused here, with its boleto, not by the layout midway.
+                if (pix_faults.empty() && !payload_fits(form, payload)) {
+                    pix_faults.push_back(utf8_to_cp1252(
+                        "o Pix copia e cola, de " + std::to_string(payload.size()) +
+                        " caracteres, não cabe no quadro do Pix deste leiaute de boleto"));
+                }
+                for (std::string& fault : pix_faults) faults.push_back(std::move(fault));
             }
         }
         if (faults.empty()) continue;
@@ -225,17 +251,20 @@ JobResult BoletoJob::run() {
     // A boleto no bank would take must not reach a customer: the document
     // is refused as a whole, before anything is prepared, and like any
     // other failed run leaves no document under its name.
-    if (const std::vector<BoletoFailure> failures = failing_boletos(dtm(), snapshot, options_);
+    // The layout first: whether a payload fits depends on where it puts the
+    // Pix block.
+    std::unique_ptr<TfrmBoletoLayout> form = layout->create(dtm());
+    form->qryBoleto.set_transaction(snapshot);
+    for (BoletoAdjustment adjustment : layout->adjustments)
+        adjust(*form, adjustment, options_, request().informativo);
+    if (const std::vector<BoletoFailure> failures =
+            failing_boletos(dtm(), snapshot, options_, *form);
         !failures.empty()) {
         report::show_message(boleto_code_message(failures, options_.portfolio));
         if (request().email()) discard_document("Boletos", file_name);
         return {};
     }
     test_stop_point("boletos-checked");
-    std::unique_ptr<TfrmBoletoLayout> form = layout->create(dtm());
-    form->qryBoleto.set_transaction(snapshot);
-    for (BoletoAdjustment adjustment : layout->adjustments)
-        adjust(*form, adjustment, options_, request().informativo);
     if (!abrir_consulta_boleto(form->qryBoleto, request().sql_documento)) return {};
     return deliver(form->Boleto, "Boletos", file_name);
 }

@@ -54,6 +54,8 @@ class TfrmBoletoLayout {
     // The changes that show the Pix block, in place of the layout's own;
     // the compact receipt makes room its own way.
     void SetPixChanges(const std::vector<PixChange>& changes) { pix_.SetChanges(changes); }
+    // Whether `payload` fits the layout's Pix block, at its smallest font.
+    bool PixPayloadFits(const std::string& payload) { return pix_.PayloadFits(payload); }
 
   protected:
     // Shows the Pix block with `changes` on boletos that carry a payload:

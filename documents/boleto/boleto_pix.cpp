@@ -1,6 +1,7 @@
 #include "documents/boleto/boleto_pix.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "data/dataset.h"
@@ -102,6 +103,19 @@ bool PixSwitch::has_payload() {
     if (!pix || pix->is_null()) return false;
     const std::string payload = pix->as_string();
     return payload.find_first_not_of(' ') != std::string::npos;
+}
+
+bool PixSwitch::PayloadFits(const std::string& payload) {
+    const auto target = std::find_if(targets_.begin(), targets_.end(), [](const Target& t) {
+        return std::string_view(t.change.control) == kPixControls[3];
+    });
+    if (target == targets_.end()) return true;  // a layout without the block prints none
+    const auto& memo = dynamic_cast<const TRLCustomMultiLine&>(*target->control);
+    const PixChange& change = target->change;
+    return memo
+        .FontFor(payload, change.width.value_or(memo.Width()),
+                 change.height.value_or(memo.Height()))
+        .has_value();
 }
 
 void PixSwitch::Update() {

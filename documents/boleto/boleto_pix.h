@@ -75,6 +75,10 @@ class PixSwitch {
     // puts back every control they name otherwise.
     void Update();
 
+    // Whether `payload` fits the payload's box where the changes put it, at
+    // the smallest font the box may shrink to.
+    bool PayloadFits(const std::string& payload);
+
   private:
     struct Saved {
         report::TRLCustomControl* control;

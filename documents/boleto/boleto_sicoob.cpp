@@ -78,10 +78,25 @@ ControlDesign TfrmBoletoSicoob::memoComp2Design() {
         .invisible();
 }
 
+namespace {
+
+const std::vector<std::string> kSignatureLines = {"Recebi este boleto em:   ",
+                                                  "",
+                                                  "______/______/____________",
+                                                  "",
+                                                  "",
+                                                  "",
+                                                  "______________________________",
+                                                  "              Assinatura"};
+// Under the data, beside the Pix block: the same texts on two lines.
+const std::vector<std::string> kSignatureLinesBesidePix = {
+    "Recebi este boleto em:   ______/______/____________",
+    "Assinatura: ______________________________"};
+
+}  // namespace
+
 ControlDesign TfrmBoletoSicoob::memoComp3Design() {
-    return memo("memoComp3", 514, 4, 191, 133,
-                {"Recebi este boleto em:   ", "", "______/______/____________", "", "", "",
-                 "______________________________", "              Assinatura"})
+    return memo("memoComp3", 514, 4, 191, 133, kSignatureLines)
         .font(11)
         .fixed_size()
         .expands_site()
@@ -105,26 +120,33 @@ void TfrmBoletoSicoob::RLBand2BeforePrint(TRLCustomControl& /*Sender*/, bool& /*
 void TfrmBoletoSicoob::KeepCompactRowsTogether(TfrmBoletoLayout& form) {
     auto& captions = form.Component<TRLMemo>("memoComp1");
     auto& data = form.Component<TRLMemo>("memoComp2");
-    if (!captions.Visible() || !form.Component<TRLCustomControl>("qrPix").Visible()) return;
+    if (!captions.Visible()) return;
+    const bool beside_pix = form.Component<TRLCustomControl>("qrPix").Visible();
+    form.Component<TRLMemo>("memoComp3")
+        .SetLines(beside_pix ? kSignatureLinesBesidePix : kSignatureLines);
+    if (!beside_pix) return;
     TextMetrics& metrics = TextMetrics::instance();
     const std::vector<std::string>& lines = data.Lines();
+    // Lines wrap inside the memo's print area, as it prints them.
+    const Rect area = data.PrintClientRect();
     const auto rows_hold = [&](const Font& font) {
         std::size_t drawn = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::size_t wrapped =
-                std::max<std::size_t>(1, WrapText(lines[i], data.Width(), font).size());
+                std::max<std::size_t>(1, WrapText(lines[i], area.right - area.left, font).size());
             if (wrapped > 1 && i + 1 < lines.size()) return false;
             drawn += wrapped;
         }
-        return static_cast<long long>(drawn) * metrics.line_height(font) <= data.Height();
+        return static_cast<long long>(drawn) * metrics.line_height(font) <= area.bottom - area.top;
     };
     Font font = data.GetFont();
     constexpr int kSmallest = 8;
     while (!rows_hold(font) && -font.height > kSmallest) font.height += 1;
-    if (font.height == data.GetFont().height) return;
-    data.SetFont(font);
+    if (font.height != data.GetFont().height) data.SetFont(font);
+    // The data may shrink further to fit as it prints; the captions take the
+    // font it prints in, so that each stands on the line of its datum.
     Font caption_font = captions.GetFont();
-    caption_font.height = font.height;
+    caption_font.height = data.PrintedFont().height;
     captions.SetFont(caption_font);
 }
 

@@ -22,7 +22,11 @@ class TfrmBoletoSicoob : public TfrmBoletoLayout {
     // Beside the Pix block the compact receipt's data column is narrow: where
     // a data line other than the last would wrap (and stand beside another
     // line's caption), the captions and the data take a smaller font
-    // together, down to 8 pixels. Without the block nothing changes.
+    // together, down to 8 pixels, and the captions always take the font the
+    // data prints in, so that each caption stands on its datum's line.
+    // The signature block takes its two-line form under the data while the
+    // block shows, its designed lines otherwise. Without the block nothing
+    // else changes.
     static void KeepCompactRowsTogether(TfrmBoletoLayout& form);
 };
 

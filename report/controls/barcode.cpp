@@ -527,18 +527,18 @@ Encoded ean_plain(const std::string& s, std::size_t size, bool add_check) {
 
 // The UPC-A digits (without check digit) that six UPC-E digits stand for.
 std::string upce_expanded(char number_system, const std::string& d) {
-    const std::string ns(1, number_system);
+    std::string code(1, number_system);
     switch (d[5]) {
         case '0':
         case '1':
         case '2':
-            return ns + d.substr(0, 2) + d[5] + "0000" + d.substr(2, 3);
+            return code.append(d, 0, 2).append(1, d[5]).append("0000").append(d, 2, 3);
         case '3':
-            return ns + d.substr(0, 3) + "00000" + d.substr(3, 2);
+            return code.append(d, 0, 3).append("00000").append(d, 3, 2);
         case '4':
-            return ns + d.substr(0, 4) + "00000" + d[4];
+            return code.append(d, 0, 4).append("00000").append(1, d[4]);
         default:
-            return ns + d.substr(0, 5) + "0000" + d[5];
+            return code.append(d, 0, 5).append("0000").append(1, d[5]);
     }
 }
 

@@ -277,7 +277,10 @@ void TRLCustomControl::AdjustBounds() {
 }
 
 Rect TRLCustomControl::PrintClientRect() const {
-    Rect r = PrintBounds();
+    return ClientRectOf(PrintBounds());
+}
+
+Rect TRLCustomControl::ClientRectOf(Rect r) const {
     const int w = borders_.Width();
     if (borders_.IsDrawn(0)) r.left += w;
     if (borders_.IsDrawn(1)) r.top += w;
@@ -497,7 +500,10 @@ std::vector<std::string> WrapText(const std::string& text, int max_width, const 
                         (width_of(p, middle) <= max_width ? fits : over) = middle;
                     }
                     std::size_t cut = fits;
-                    while (cut > p + 1 && (is_blank(text[cut - 1]) || is_blank(text[cut]))) --cut;
+                    while (cut > p + 1 && (is_blank(text[cut - 1]) || is_blank(text[cut]) ||
+                                           text[cut - 1] == '-')) {
+                        --cut;
+                    }
                     if (cut > p + 1) fits = cut;
                 }
                 lines.push_back(text.substr(p, fits - p));
@@ -596,31 +602,57 @@ bool TRLCustomMultiLine::CanPrint() {
     return capture_text(*this);
 }
 
+std::optional<TRLCustomMultiLine::FittedText> TRLCustomMultiLine::FitText(const std::string& text,
+                                                                          const Rect& r) const {
+    const int wrap_width = word_wrap_ ? r.right - r.left : kNoWrapWidth;
+    FittedText fitted{.font = GetFont(), .lines = {}, .ends_paragraph = {}};
+    for (;;) {
+        // Paragraph ends decide which justified lines stay left-aligned.
+        fitted.ends_paragraph.clear();
+        fitted.lines = WrapText(text, wrap_width, fitted.font, alignment_code(alignment_),
+                                &fitted.ends_paragraph, wrap_at_);
+        const int lh = metrics().line_height(fitted.font);
+        if (shrink_to_fit_down_to_ <= 0 ||
+            static_cast<long long>(fitted.lines.size()) * lh <= r.bottom - r.top)
+            return fitted;
+        const int pixels = std::abs(fitted.font.height);
+        if (pixels <= shrink_to_fit_down_to_) return std::nullopt;
+        fitted.font.height = -(pixels - 1);
+    }
+}
+
+TRLCustomMultiLine::FittedText TRLCustomMultiLine::FitCaption() const {
+    std::optional<FittedText> fitted = FitText(caption_, PrintClientRect());
+    if (!fitted) {
+        const Rect r = PrintClientRect();
+        throw Error(Name() + ": its text does not fit in " + std::to_string(r.right - r.left) +
+                    " x " + std::to_string(r.bottom - r.top) + " pixels even in a font " +
+                    std::to_string(std::min(std::abs(GetFont().height), shrink_to_fit_down_to_)) +
+                    " pixels high");
+    }
+    return std::move(*fitted);
+}
+
+report::Font TRLCustomMultiLine::PrintedFont() const {
+    return FitCaption().font;
+}
+
+std::optional<report::Font> TRLCustomMultiLine::FontFor(const std::string& text, int width,
+                                                        int height) const {
+    std::optional<FittedText> fitted = FitText(text, ClientRectOf({0, 0, width, height}));
+    if (!fitted) return std::nullopt;
+    return fitted->font;
+}
+
 void TRLCustomMultiLine::InternalPrint(GraphicSurface& surface) {
     TRLCustomControl::InternalPrint(surface);
     const Rect r = PrintClientRect();
-    report::Font font = GetFont();
     const int wrap_width = word_wrap_ ? r.right - r.left : kNoWrapWidth;
-    // Paragraph ends decide which justified lines stay left-aligned.
-    std::vector<bool> ends_paragraph;
-    std::vector<std::string> lines;
-    int lh = 0;
-    for (;;) {
-        ends_paragraph.clear();
-        lines = WrapText(caption_, wrap_width, font, alignment_code(alignment_), &ends_paragraph,
-                         wrap_at_);
-        lh = metrics().line_height(font);
-        if (shrink_to_fit_down_to_ <= 0 ||
-            static_cast<long long>(lines.size()) * lh <= r.bottom - r.top)
-            break;
-        const int pixels = std::abs(font.height);
-        if (pixels <= shrink_to_fit_down_to_) {
-            throw Error(Name() + ": its text does not fit in " + std::to_string(r.right - r.left) +
-                        " x " + std::to_string(r.bottom - r.top) + " pixels even in a font " +
-                        std::to_string(pixels) + " pixels high");
-        }
-        font.height = -(pixels - 1);
-    }
+    FittedText fitted = FitCaption();
+    const report::Font& font = fitted.font;
+    const std::vector<std::string>& lines = fitted.lines;
+    const std::vector<bool>& ends_paragraph = fitted.ends_paragraph;
+    const int lh = metrics().line_height(font);
     surface.font = font;
     if (transparent_) {
         surface.brush.style = 2;

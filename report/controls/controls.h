@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,8 @@ class TRLCustomControl {
     // Rectangles (see the class comment).
     Rect PrintBounds() const { return bounds_; }
     Rect PrintClientRect() const;
+    // The part of `bounds` inside the control's borders.
+    Rect ClientRectOf(Rect bounds) const;
     Rect LayoutClientRect() const;
 
     // Which dimensions this class lets grow automatically.
@@ -330,8 +333,9 @@ enum class WrapAt : std::uint8_t {
     Blanks,
     // Between any two characters, blanks kept: for a code or a key, where a
     // blank is a character like any other. A line neither starts nor ends
-    // with a blank where it can help it, so that copying the text back
-    // keeps them.
+    // with a blank, nor ends with a hyphen, where it can help it, so that
+    // copying the text back keeps them (text extractors join a line that
+    // ends in a hyphen to the next one without it).
     AnyCharacter,
 };
 
@@ -353,6 +357,14 @@ class TRLCustomMultiLine : public TRLCustomControl {
     // not fit even then raises an error rather than print cut.
     int ShrinkToFitDownTo() const { return shrink_to_fit_down_to_; }
     void SetShrinkToFitDownTo(int pixels);
+    // The font the current text prints in at the current size: the
+    // control's own, or the one shrinking to fit comes to (raising the same
+    // error as printing when nothing fits). For a control that must keep
+    // another's line pitch.
+    report::Font PrintedFont() const;
+    // The font `text` would print in were the control `width` × `height`,
+    // or nothing when even shrinking to fit leaves it too tall.
+    std::optional<report::Font> FontFor(const std::string& text, int width, int height) const;
 
     TRLBeforeTextEvent BeforePrint;
 
@@ -366,6 +378,18 @@ class TRLCustomMultiLine : public TRLCustomControl {
     bool word_wrap_ = true;
     WrapAt wrap_at_ = WrapAt::Blanks;
     int shrink_to_fit_down_to_ = 0;
+
+  private:
+    // The text as it prints: its font after shrinking to fit, its lines and
+    // which of them end a paragraph.
+    struct FittedText {
+        report::Font font;
+        std::vector<std::string> lines;
+        std::vector<bool> ends_paragraph;
+    };
+    std::optional<FittedText> FitText(const std::string& text, const Rect& area) const;
+    // The current text, fitted, or the error that it does not fit.
+    FittedText FitCaption() const;
 };
 
 class TRLCustomMemo : public TRLCustomMultiLine {

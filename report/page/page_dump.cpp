@@ -30,11 +30,19 @@ std::string escaped(const std::string& text) {
 }
 
 std::string quoted(const std::string& text) {
-    return '"' + escaped(text) + '"';
+    std::string out(1, '"');
+    out += escaped(text);
+    out += '"';
+    return out;
 }
 
 std::string point_text(Point p) {
-    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    std::string out(1, '(');
+    out += std::to_string(p.x);
+    out += ',';
+    out += std::to_string(p.y);
+    out += ')';
+    return out;
 }
 
 std::string rect_text(const Rect& r) {
@@ -87,7 +95,9 @@ std::string font_name(const GraphicSurface& surface, int index) {
     if (index >= 0 && static_cast<std::size_t>(index) < surface.fonts().size()) {
         return quoted(surface.fonts()[static_cast<std::size_t>(index)]);
     }
-    return "#" + std::to_string(index);
+    std::string out(1, '#');
+    out += std::to_string(index);
+    return out;
 }
 
 // Each value as an object line shows it, after a blank.
@@ -159,7 +169,12 @@ std::string object_line(const GraphicSurface& surface, const GraphicObject& o) {
 
 std::string macros_text(const Macros& macros) {
     std::string out = "macros";
-    for (const auto& [name, value] : macros) out += " " + escaped(name) + "=" + quoted(value);
+    for (const auto& [name, value] : macros) {
+        out += ' ';
+        out += escaped(name);
+        out += '=';
+        out += quoted(value);
+    }
     return out;
 }
 
