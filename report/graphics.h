@@ -69,6 +69,9 @@ enum FontStyle : unsigned {
     fsStrikeOut = 8,
 };
 
+// A font's pitch, by the codes pages store.
+enum class FontPitch : int { Default = 1, Variable = 2, Fixed = 3 };
+
 // A font as controls carry it. Height is the em height in report pixels,
 // negative; Size follows from it in points.
 struct Font {
@@ -77,7 +80,7 @@ struct Font {
     unsigned style = 0;  // FontStyle bits
     Color color = clBlack;
     std::uint8_t charset = 1;  // default character set
-    int pitch = 0;             // 0 default, 1 fixed, 2 variable
+    FontPitch pitch = FontPitch::Default;
 
     // −height × 72 / 96, halves away from zero.
     int size() const;

@@ -134,18 +134,14 @@ Rect text_rect() {
 // ---------------------------------------------------------------------------
 
 TEST(MetafileDrawing, TextTakesTheCurrentFontAndBrush) {
-    struct Case {
-        int pitch;
-        int expected_pitch;
-    };
-    for (const Case c : {Case{0, 1}, Case{1, 3}, Case{2, 2}}) {
+    for (const FontPitch pitch : {FontPitch::Default, FontPitch::Fixed, FontPitch::Variable}) {
         GraphicSurface surface;
         surface.font.name = "Times New Roman";
         surface.font.height = -16;
         surface.font.style = fsBold | fsItalic;
         surface.font.color = clWindowText;
-        surface.font.pitch = c.pitch;
-        surface.brush.style = 2;
+        surface.font.pitch = pitch;
+        surface.brush.style = BrushStyle::Clear;
         next_group_id();
         surface.text_out(text_rect(), 3, 4, "x", TextAlignment::Right, TextLayout::Center, 4);
 
@@ -158,9 +154,9 @@ TEST(MetafileDrawing, TextTakesTheCurrentFontAndBrush) {
         EXPECT_EQ(text.layout, TextLayout::Center);
         EXPECT_EQ(text.text_flags, 4u);
         EXPECT_EQ(text.group_id, current_group_id());
-        EXPECT_EQ(text.brush.style, 2);
+        EXPECT_EQ(text.brush.style, BrushStyle::Clear);
         EXPECT_EQ(text.font.pixels_per_inch, 96);
-        EXPECT_EQ(text.font.pitch, c.expected_pitch);
+        EXPECT_EQ(text.font.pitch, pitch);
         EXPECT_EQ(text.font.size, 12);
         EXPECT_EQ(text.font.height, -16);
         EXPECT_EQ(text.font.style, fsBold | fsItalic);
@@ -817,13 +813,13 @@ TEST(MetafileSerialize, FormatVersionFollowsTheFieldTables) {
 
 TEST(MetafileDump, IsOneReadableLinePerObject) {
     GraphicSurface surface;
-    surface.brush = {{192, 192, 192}, 1};
+    surface.brush = {{192, 192, 192}, BrushStyle::Solid};
     surface.fill_rect({38, 190, 700, 215});
     surface.pen.width = 1;
-    surface.brush = {{0, 0, 0}, 1};
+    surface.brush = {{0, 0, 0}, BrushStyle::Solid};
     surface.rectangle(38, 190, 39, 215);
     surface.font.height = -9;
-    surface.brush.style = 2;
+    surface.brush.style = BrushStyle::Clear;
     surface.text_out({38, 200, 123, 213}, 40, 200, "Local de pagamento \xE0 vista",
                      TextAlignment::Left, TextLayout::Top, 5);
     surface.set_clip_rect({0, 0, 50, 50});

@@ -614,18 +614,19 @@ TEST(PdfOperators, ShapesPensAndClipping) {
     page->width = 400;
     page->height = 200;
     const struct {
-        int style;
+        PenStyle style;
         const char* dash;  // nullptr: no dash operator
         const char* width;
-    } pens[] = {{1, "[] 0 d", "1.5"},    {2, "[3] 0 d", "1.5"},   {3, "[1] 0 d", "1.5"},
-                {4, "[2 1] 0 d", "1.5"}, {5, "[3 5] 6 d", "1.5"}, {6, nullptr, "0"},
-                {7, "[] 0 d", "1.5"}};
+    } pens[] = {{PenStyle::Solid, "[] 0 d", "1.5"},         {PenStyle::Dash, "[3] 0 d", "1.5"},
+                {PenStyle::Dot, "[1] 0 d", "1.5"},          {PenStyle::DashDot, "[2 1] 0 d", "1.5"},
+                {PenStyle::DashDotDot, "[3 5] 6 d", "1.5"}, {PenStyle::Clear, nullptr, "0"},
+                {PenStyle::InsideFrame, "[] 0 d", "1.5"}};
     for (const auto& p : pens) {
         GraphicObject line;
         line.kind = ObjectKind::Line;
-        line.pen = MetaPen{MetaColor{255, 0, 0}, 5, p.style, 2};
-        line.from = {10, 20 * p.style};
-        line.to = {110, 20 * p.style};
+        line.pen = MetaPen{MetaColor{255, 0, 0}, PenMode::Copy, p.style, 2};
+        line.from = {10, 20 * static_cast<int>(p.style)};
+        line.to = {110, 20 * static_cast<int>(p.style)};
         page->objects().push_back(line);
     }
     GraphicObject ellipse;
@@ -649,7 +650,7 @@ TEST(PdfOperators, ShapesPensAndClipping) {
 
     std::size_t at = 0;
     for (const auto& p : pens) {
-        const std::string y = pdf_number((200 - 20 * p.style) * 0.75);
+        const std::string y = pdf_number((200 - 20 * static_cast<int>(p.style)) * 0.75);
         std::string expected = std::string(p.width) + " w\r\n0 J\r\n";
         if (p.dash) expected += std::string(p.dash) + "\r\n";
         expected += "1 0 0 RG\r\n7.5 ";
@@ -658,7 +659,7 @@ TEST(PdfOperators, ShapesPensAndClipping) {
         expected += y;
         expected += " l\r\nS\r\n";
         const std::size_t found = pdf.find(expected, at);
-        EXPECT_NE(found, std::string::npos) << "pen style " << p.style;
+        EXPECT_NE(found, std::string::npos) << "pen style " << static_cast<int>(p.style);
         if (found != std::string::npos) at = found;
     }
     // The ellipse: 36 points on one line, first at angle 0 (right middle).

@@ -214,7 +214,7 @@ QRect ink(const QImage& image, const QRect& area) {
 TEST_F(GuiTest, PainterFillsScaleWithThePage) {
     for (double scale : {1.0, 2.0, 0.5}) {
         auto page = blank_page();
-        page->brush = MetaBrush{MetaColor{200, 0, 0}, 1};
+        page->brush = MetaBrush{MetaColor{200, 0, 0}, BrushStyle::Solid};
         page->fill_rect({100, 100, 200, 150});
         const QImage image = render(*page, scale);
         const auto at = [&](double x, double y) {
@@ -229,7 +229,7 @@ TEST_F(GuiTest, PainterFillsScaleWithThePage) {
 
 TEST_F(GuiTest, PainterKeepsOnePixelBordersVisibleWhenSmall) {
     auto page = blank_page();
-    page->brush = MetaBrush{MetaColor{0, 0, 0}, 1};
+    page->brush = MetaBrush{MetaColor{0, 0, 0}, BrushStyle::Solid};
     page->rectangle(100, 100, 101, 300);
     EXPECT_FALSE(ink(render(*page, 0.25), QRect(20, 20, 10, 60)).isEmpty());
 }
@@ -290,7 +290,7 @@ TEST_F(GuiTest, PainterClipsTextsToTheirRectangleUnlessTold) {
 
 TEST_F(GuiTest, PainterFollowsClipObjects) {
     auto page = blank_page();
-    page->brush = MetaBrush{MetaColor{0, 0, 0}, 1};
+    page->brush = MetaBrush{MetaColor{0, 0, 0}, BrushStyle::Solid};
     page->set_clip_rect({0, 0, 150, 1123});
     page->fill_rect({100, 100, 200, 150});
     page->reset_clip_rect();

@@ -23,13 +23,13 @@ inline std::unique_ptr<report::GraphicSurface> page_of_every_kind(const report::
                         "Or\xE7"
                         "amento"}};
     next_group_id();
-    surface->brush = {{192, 192, 192}, 1};
+    surface->brush = {{192, 192, 192}, BrushStyle::Solid};
     surface->fill_rect({0, 0, 10, 10});
-    surface->pen = {{1, 2, 3}, 15, 3, 2};
+    surface->pen = {{1, 2, 3}, PenMode::Xor, PenStyle::Dot, 2};
     surface->rectangle(1, 2, 3, 4);
     surface->font.name = "Times New Roman";
     surface->font.style = fsUnderline;
-    surface->brush.style = 2;
+    surface->brush.style = BrushStyle::Clear;
     surface->text_out({5, 6, 70, 20}, 7, 6, "Endere\xE7o \"A\"\\B", TextAlignment::Center,
                       TextLayout::Bottom, 4);
     surface->draw_picture(10, 20, bitmap, true);
@@ -45,8 +45,8 @@ inline std::unique_ptr<report::GraphicSurface> page_of_every_kind(const report::
         object.kind = kind;
         object.bounds = {1, 2, 30, 40};
         object.group_id = 77;
-        object.pen = {{9, 8, 7}, 6, 2, 3};
-        object.brush = {{4, 5, 6}, 5};
+        object.pen = {{9, 8, 7}, PenMode::NotCopy, PenStyle::Dash, 3};
+        object.brush = {{4, 5, 6}, BrushStyle::ForwardDiagonal};
         object.pixel_color = {10, 20, 30};
         if (kind == ObjectKind::Line || kind == ObjectKind::Arc) {
             object.from = {1, 2};

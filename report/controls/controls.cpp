@@ -310,7 +310,7 @@ void TRLCustomControl::InternalPrint(GraphicSurface& surface) {
 
 void TRLCustomControl::DrawBackground(GraphicSurface& surface, const Rect& r) const {
     if (transparent_) return;
-    surface.brush = MetaBrush{MetaColor::from(GetColor()), 1};
+    surface.brush = MetaBrush{MetaColor::from(GetColor()), BrushStyle::Solid};
     surface.fill_rect(r);
 }
 
@@ -318,8 +318,8 @@ void TRLCustomControl::DrawBorders(GraphicSurface& surface, const Rect& r) const
     const int w = borders_.Width();
     if (w <= 0 || !borders_.AnyDrawn()) return;
     const MetaColor color = MetaColor::from(borders_.BorderColor());
-    surface.pen = MetaPen{color, 5, 1, 1};
-    surface.brush = MetaBrush{color, 1};
+    surface.pen = MetaPen{color, PenMode::Copy, PenStyle::Solid, 1};
+    surface.brush = MetaBrush{color, BrushStyle::Solid};
     if (borders_.IsDrawn(0)) surface.rectangle(r.left, r.top, r.left + w, r.bottom);
     if (borders_.IsDrawn(1)) surface.rectangle(r.left, r.top, r.right, r.top + w);
     if (borders_.IsDrawn(2)) surface.rectangle(r.right - w, r.top, r.right, r.bottom);
@@ -413,7 +413,7 @@ void TRLCustomLabel::InternalPrint(GraphicSurface& surface) {
     if (layout_ == tlCenter) y = (r.top + r.bottom - th) / 2;
     if (layout_ == tlBottom) y = r.bottom - th;
     surface.font = font;
-    surface.brush.style = 2;
+    surface.brush.style = BrushStyle::Clear;
     surface.text_out(r, x, y, caption_, alignment_code(alignment_), layout_code(layout_),
                      auto_size_ ? (tfNoClip | tfNeverBreak) : tfNeverBreak);
 }
@@ -655,9 +655,9 @@ void TRLCustomMultiLine::InternalPrint(GraphicSurface& surface) {
     const int lh = metrics().line_height(font);
     surface.font = font;
     if (transparent_) {
-        surface.brush.style = 2;
+        surface.brush.style = BrushStyle::Clear;
     } else {
-        surface.brush = MetaBrush{MetaColor::from(GetColor()), 1};
+        surface.brush = MetaBrush{MetaColor::from(GetColor()), BrushStyle::Solid};
     }
     const int line_right = static_cast<int>(
         std::min<long long>(static_cast<long long>(r.left) + wrap_width, kNoWrapWidth));

@@ -113,9 +113,9 @@ void TRLCustomDBQRCode::InternalPrint(GraphicSurface& surface) {
     }
     if (version != natural_version) modules = encode_qr(text_, version);
     // The quiet zone is light whatever lies beneath.
-    surface.brush = MetaBrush{MetaColor{255, 255, 255}, 1};
+    surface.brush = MetaBrush{MetaColor{255, 255, 255}, BrushStyle::Solid};
     surface.fill_rect({r.left, r.top, r.left + side, r.top + side});
-    surface.brush = MetaBrush{MetaColor{0, 0, 0}, 1};
+    surface.brush = MetaBrush{MetaColor{0, 0, 0}, BrushStyle::Solid};
     for (const Rect& rectangle : qr_rectangles(modules, r.left, r.top, side))
         surface.fill_rect(rectangle);
 }

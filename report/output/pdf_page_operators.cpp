@@ -66,7 +66,7 @@ void PageOperators::rectangle_line(std::string& ops, const Rect& r, std::string_
 
 // Pen width, cap and dash, and the pen colour: what strokes need.
 void PageOperators::pen_operators(const MetaPen& pen, std::string& ops) const {
-    if (pen.style == 6) {  // clear
+    if (pen.style == PenStyle::Clear) {
         ops += '0';
     } else {
         append_points(ops, pen.width);
@@ -74,20 +74,20 @@ void PageOperators::pen_operators(const MetaPen& pen, std::string& ops) const {
     add(ops, " w");
     add(ops, "0 J");
     switch (pen.style) {
-        case 1:
-        case 7:
+        case PenStyle::Solid:
+        case PenStyle::InsideFrame:
             add(ops, "[] 0 d");
             break;
-        case 2:
+        case PenStyle::Dash:
             add(ops, "[3] 0 d");
             break;
-        case 3:
+        case PenStyle::Dot:
             add(ops, "[1] 0 d");
             break;
-        case 4:
+        case PenStyle::DashDot:
             add(ops, "[2 1] 0 d");
             break;
-        case 5:
+        case PenStyle::DashDotDot:
             add(ops, "[3 5] 6 d");
             break;
         default:

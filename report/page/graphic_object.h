@@ -20,19 +20,57 @@ struct MetaColor {
     friend bool operator==(const MetaColor&, const MetaColor&) = default;
 };
 
-// Brush style codes: 1 solid, 2 clear, 3 horizontal, 4 vertical, 5 forward
-// diagonal, 6 backward diagonal, 7 cross, 8 diagonal cross.
+// Brush styles, by the codes pages store.
+enum class BrushStyle : int {
+    Solid = 1,
+    Clear = 2,
+    Horizontal = 3,
+    Vertical = 4,
+    ForwardDiagonal = 5,
+    BackwardDiagonal = 6,
+    Cross = 7,
+    DiagonalCross = 8,
+};
+
+// Pen styles and modes, by the codes pages store; pages draw in Copy.
+enum class PenStyle : int {
+    Solid = 1,
+    Dash = 2,
+    Dot = 3,
+    DashDot = 4,
+    DashDotDot = 5,
+    Clear = 6,
+    InsideFrame = 7,
+};
+enum class PenMode : int {
+    Black = 1,
+    White = 2,
+    Nop = 3,
+    Not = 4,
+    Copy = 5,
+    NotCopy = 6,
+    MergePenNot = 7,
+    MaskPenNot = 8,
+    MergeNotPen = 9,
+    MaskNotPen = 10,
+    Merge = 11,
+    NotMerge = 12,
+    Mask = 13,
+    NotMask = 14,
+    Xor = 15,
+    NotXor = 16,
+};
+
 struct MetaBrush {
     MetaColor color;
-    int style = 1;
+    BrushStyle style = BrushStyle::Solid;
     friend bool operator==(const MetaBrush&, const MetaBrush&) = default;
 };
 
-// Pen mode codes 1-16 (5 copy); style codes 1 solid ... 7 inside-frame.
 struct MetaPen {
     MetaColor color;
-    int mode = 5;
-    int style = 1;
+    PenMode mode = PenMode::Copy;
+    PenStyle style = PenStyle::Solid;
     int width = 0;
     friend bool operator==(const MetaPen&, const MetaPen&) = default;
 };
@@ -43,7 +81,7 @@ struct MetaFont {
     MetaColor color;
     int height = 0;
     int name_index = 0;  // into the surface's font list
-    int pitch = 1;       // 1 default, 2 variable, 3 fixed
+    FontPitch pitch = FontPitch::Default;
     int size = 0;
     unsigned style = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-out
     friend bool operator==(const MetaFont&, const MetaFont&) = default;

@@ -41,7 +41,7 @@ MetaFont GraphicSurface::meta_font() {
     meta.color = MetaColor::from(font.color);
     meta.height = font.height;
     meta.name_index = font_index(font.name);
-    meta.pitch = font.pitch == 1 ? 3 : font.pitch == 2 ? 2 : 1;
+    meta.pitch = font.pitch;
     meta.size = font.size();
     meta.style = font.style;
     return meta;

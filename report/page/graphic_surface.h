@@ -35,7 +35,7 @@ class GraphicSurface {
 
     // Drawing state copied into new objects. A new surface has a white
     // brush, a black pen and a black font.
-    MetaBrush brush{MetaColor{255, 255, 255}, 1};
+    MetaBrush brush{MetaColor{255, 255, 255}, BrushStyle::Solid};
     MetaPen pen;
     Font font;
 

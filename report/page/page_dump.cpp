@@ -55,7 +55,10 @@ std::string color_text(MetaColor c) {
     return text;
 }
 
-std::string code_name(int code, std::initializer_list<const char*> names) {
+template <typename Code>
+requires std::is_enum_v<Code> std::string code_name(Code stored,
+                                                    std::initializer_list<const char*> names) {
+    const int code = static_cast<int>(stored);
     if (code >= 1 && static_cast<std::size_t>(code) <= names.size()) return names.begin()[code - 1];
     return "code" + std::to_string(code);
 }

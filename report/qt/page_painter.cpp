@@ -33,8 +33,8 @@ QBrush qbrush(const MetaBrush& b) {
     static constexpr Qt::BrushStyle styles[] = {
         Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
         Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-    const Qt::BrushStyle style =
-        b.style >= 1 && b.style <= 8 ? styles[b.style - 1] : Qt::SolidPattern;
+    const int code = static_cast<int>(b.style);
+    const Qt::BrushStyle style = code >= 1 && code <= 8 ? styles[code - 1] : Qt::SolidPattern;
     return QBrush(qcolor(b.color), style);
 }
 
@@ -78,8 +78,8 @@ struct Mapping {
         static constexpr Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
                                                   Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
                                                   Qt::SolidLine};
-        const Qt::PenStyle style =
-            p.style >= 1 && p.style <= 7 ? styles[p.style - 1] : Qt::SolidLine;
+        const int code = static_cast<int>(p.style);
+        const Qt::PenStyle style = code >= 1 && code <= 7 ? styles[code - 1] : Qt::SolidLine;
         QPen pen(qcolor(p.color), p.width * sx, style);
         if (p.width <= 0) pen.setWidth(0);  // cosmetic: one device pixel
         return pen;
@@ -163,12 +163,13 @@ void PagePainter::paint(QPainter& painter, const GraphicSurface& page,
                 apply_clip();
                 break;
             case ObjectKind::FillRect:
-                if (o.brush.style != 2) painter.fillRect(map.pixels(o.bounds), qbrush(o.brush));
+                if (o.brush.style != BrushStyle::Clear)
+                    painter.fillRect(map.pixels(o.bounds), qbrush(o.brush));
                 break;
             case ObjectKind::Rectangle:
-                if (o.brush.style != 2) {
+                if (o.brush.style != BrushStyle::Clear) {
                     painter.fillRect(map.pixels(o.bounds), qbrush(o.brush));
-                } else if (o.pen.style != 6) {
+                } else if (o.pen.style != PenStyle::Clear) {
                     painter.setPen(map.pen(o.pen));
                     painter.setBrush(Qt::NoBrush);
                     painter.drawRect(map.rect(o.bounds));

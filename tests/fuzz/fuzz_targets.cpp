@@ -126,12 +126,12 @@ std::unique_ptr<report::GraphicSurface> texts_and_rules() {
         const int top = 100 + 20 * row;
         page->font.name = row % 3 == 0 ? "Arial" : "Times New Roman";
         page->font.height = row % 3 == 0 ? -11 : -13;
-        page->brush.style = 2;
+        page->brush.style = BrushStyle::Clear;
         page->text_out({38, top, 400, top + 18}, 40, top, "Linha " + std::to_string(row),
                        TextAlignment::Left, TextLayout::Top, tfNoClip | tfNeverBreak);
         page->text_out({400, top, 756, top + 18}, 700, top, "1.234,5" + std::to_string(row),
                        TextAlignment::Right, TextLayout::Bottom, tfNeverBreak);
-        page->brush = {{0, 0, 0}, 1};
+        page->brush = {{0, 0, 0}, BrushStyle::Solid};
         page->fill_rect({38, top + 18, 756, top + 19});
     }
     for (GraphicObject& object : page->objects()) object.group_id = 7;

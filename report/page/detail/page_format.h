@@ -154,7 +154,7 @@ struct StoredTypeName {
     static constexpr std::string_view of(Type<MetaBrush>) { return "brush"; }
     static constexpr std::string_view of(Type<MetaPen>) { return "pen"; }
     static constexpr std::string_view of(Type<MetaFont>) { return "meta font"; }
-    static constexpr std::string_view of(Type<Font>) { return "font"; }
+    static constexpr std::string_view of(Type<Font>) { return "font, pitch coded 1 to 3"; }
     static constexpr std::string_view of(Type<Picture>) { return "picture"; }
 };
 
