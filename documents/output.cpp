@@ -45,15 +45,24 @@ void check_plain_name(const std::string& name_utf8, const char* what) {
     }
 }
 
+// Makes what was written to `path` (open as `fd`, or -1 when it could not
+// be opened) durable.
+void sync_file(int fd, const std::string& path) {
+    if (fd < 0 || ::fsync(fd) != 0) {
+        throw Error(utf8_to_cp1252("Não foi possível gravar " + path + " no disco (") +
+                    errno_text(errno) + ")");
+    }
+}
+
 void sync_path(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    const int result = fd < 0 ? -1 : ::fsync(fd);
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    if (result != 0) {
-        throw Error(utf8_to_cp1252("Não foi possível gravar " + path + " no disco (") +
-                    errno_text(error) + ")");
+    try {
+        sync_file(fd, path);
+    } catch (...) {
+        if (fd >= 0) ::close(fd);
+        throw;
     }
+    ::close(fd);
 }
 
 bool is_temporary_of(const std::string& file_name, const std::string& name) {
@@ -272,10 +281,7 @@ PendingDocument OutputFile::commit() {
     // the other.
     auto final_on_signal = std::make_unique<RemoveOnSignal>(final_);
     try {
-        if (::fsync(temporary_fd_) != 0) {
-            throw Error(utf8_to_cp1252("Não foi possível gravar " + temporary_ + " no disco (") +
-                        errno_text(errno) + ")");
-        }
+        sync_file(temporary_fd_, temporary_);
         if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
             throw Error(utf8_to_cp1252("Não foi possível gravar o documento " + final_ + " (") +
                         errno_text(errno) + ")");

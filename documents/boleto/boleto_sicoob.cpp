@@ -122,8 +122,11 @@ void TfrmBoletoSicoob::KeepCompactRowsTogether(TfrmBoletoLayout& form) {
     auto& data = form.Component<TRLMemo>("memoComp2");
     if (!captions.Visible()) return;
     const bool beside_pix = form.Component<TRLCustomControl>("qrPix").Visible();
-    form.Component<TRLMemo>("memoComp3")
-        .SetLines(beside_pix ? kSignatureLinesBesidePix : kSignatureLines);
+    // Set only when it changes: a memo's new lines are laid out anew.
+    auto& signature = form.Component<TRLMemo>("memoComp3");
+    const std::vector<std::string>& signature_lines =
+        beside_pix ? kSignatureLinesBesidePix : kSignatureLines;
+    if (signature.Lines() != signature_lines) signature.SetLines(signature_lines);
     if (!beside_pix) return;
     TextMetrics& metrics = TextMetrics::instance();
     const std::vector<std::string>& lines = data.Lines();
