@@ -54,7 +54,6 @@ struct ControlDesign {
     bool has_color = false;
     TRLBandType band_type = btDetail;
     double barcode_ratio = 0;  // 0 keeps the control's default
-    int qr_minimum_side = 0;   // pixels; 0: none
     bool wrap_anywhere = false;
     int shrink_down_to = 0;  // font pixels; 0: the font stays
     std::vector<ControlDesign> children;
@@ -125,11 +124,6 @@ struct ControlDesign {
     }
     ControlDesign& ratio(double r) {
         barcode_ratio = r;
-        return *this;
-    }
-    // A QR code at least this many pixels across, quiet zone included.
-    ControlDesign& minimum_side(int pixels) {
-        qr_minimum_side = pixels;
         return *this;
     }
     // Memos: lines break between any two characters, blanks kept.

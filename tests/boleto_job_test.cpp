@@ -19,6 +19,7 @@
 #include "data/firebird/dtm_email.h"
 #include "documents/boleto/boleto_codes.h"
 #include "report/text/text_metrics.h"
+#include "tests/pdf_streams.h"
 #include "tests/test_support.h"
 #include "tools/testdb_builder.h"
 
@@ -979,12 +980,9 @@ struct PixCase {
     int page;
     // memoPix on the page, pixels.
     int text_left, text_top, text_width, text_height;
-    // Whether the QR code reads at 150 dpi. Modules of 2 pixels are 3.1
-    // dots there; where the room holds only 1-pixel modules (0.26 mm) they
-    // are 1.56 dots, which reads or not by where the modules fall on the dot
-    // grid (the booklet's does, the long payload's does not). All read at
-    // 300 dpi and in print.
-    bool reads_at_150 = true;
+    // Whether the QR code must also read when blurred by 0.15 mm, as a
+    // phone's camera sees a small code.
+    bool blurred = false;
     // Blanks after the payload, as a fixed-length column would store it.
     bool padded = false;
 };
@@ -1020,7 +1018,8 @@ std::vector<PixCase> pix_cases() {
          .text_left = 38 + 2 + 4,
          .text_top = 38 + 344 + 30 + 127,
          .text_width = 88,
-         .text_height = 69},
+         .text_height = 69,
+         .blurred = true},
         {.label = "SicrediPageWithReceipt",
          .id = "80",
          .file = "Sicredi_748-B.pdf",
@@ -1045,7 +1044,7 @@ std::vector<PixCase> pix_cases() {
         // 486 characters: the longest the column holds, nearly.
         [&] {
             PixCase c = informative_box("BanrisulLongPayload", "84", "Banrisul_041.pdf", 17, 2);
-            c.reads_at_150 = false;
+            c.blurred = true;
             return c;
         }(),
         {.label = "CresolCompactReceipt",
@@ -1079,9 +1078,18 @@ TEST_P(PixBlocks, ReadBackAsTheColumnByteForByte) {
     const std::string pdf = pdf_path(c.file);
     const auto check = run_command("qpdf --check '" + pdf + "' 2>&1");
     EXPECT_EQ(check.status, 0) << check.output;
+    // The QR codes of the file: one mask each, its modules 0.33 mm or more
+    // (the payloads of the samples are 486 characters or fewer).
+    const std::vector<test::PdfMask> masks = test::pdf_masks(test::read_file(pdf));
+    const test::PdfMask* mine = nullptr;
+    for (const test::PdfMask& mask : masks) {
+        EXPECT_GE(mask.cell_mm(), 0.33) << mask.columns << " modules in " << mask.width << " pt";
+        EXPECT_EQ(mask.width, mask.height);
+        if (mask.page == c.page) mine = &mask;
+    }
+    ASSERT_NE(mine, nullptr) << "no QR code on page " << c.page;
     // The QR code, read from the rendered page.
     for (const int dpi : {300, 150}) {
-        if (dpi == 150 && !c.reads_at_150) continue;
         const std::string png = dir.path() + "/qr" + std::to_string(dpi);
         std::ostringstream render;
         render << "pdftoppm -r " << dpi << " -f " << c.page << " -l " << c.page
@@ -1090,6 +1098,29 @@ TEST_P(PixBlocks, ReadBackAsTheColumnByteForByte) {
         const auto read = run_command("zbarimg --nodbus --raw -q -Sdisable -Sqrcode.enable '" +
                                       png + ".png' 2>/dev/null");
         EXPECT_EQ(read.output, payload + "\n") << dpi << " dpi";
+    }
+    if (c.blurred) {
+        // The code framed with 5 mm around it at 300 dpi, as a camera frames
+        // it, under a Gaussian blur of 0.15 mm (1.77 dots).
+        std::smatch media;
+        const std::string file = test::read_file(pdf);
+        ASSERT_TRUE(
+            std::regex_search(file, media, std::regex(R"(/MediaBox \[ 0 0 [\d.]+ ([\d.]+) \])")));
+        const double page_height = std::stod(media[1].str());
+        const double dots = 300.0 / 72, margin = 5 / 25.4 * 72;
+        std::ostringstream render;
+        render << "pdftoppm -r 300 -f " << c.page << " -l " << c.page << " -x "
+               << std::lround((mine->x - margin) * dots) << " -y "
+               << std::lround((page_height - mine->y - mine->height - margin) * dots) << " -W "
+               << std::lround((mine->width + 2 * margin) * dots) << " -H "
+               << std::lround((mine->height + 2 * margin) * dots) << " -singlefile -png '" << pdf
+               << "' '" << dir.path() << "/framed'";
+        run_command(render.str());
+        run_command("convert '" + dir.path() + "/framed.png' -blur 0x1.77 '" + dir.path() +
+                    "/blurred.png'");
+        const auto read = run_command("zbarimg --nodbus --raw -q -Sdisable -Sqrcode.enable '" +
+                                      dir.path() + "/blurred.png' 2>/dev/null");
+        EXPECT_EQ(read.output, payload + "\n") << "blurred by 0.15 mm";
     }
 
     // The "copia e cola" text, as a reader copies it from the payload's box

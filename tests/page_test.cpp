@@ -688,6 +688,7 @@ TEST(MetafileSerialize, RoundTripsEveryObjectKind) {
         EXPECT_EQ(b.points, a.points);
         EXPECT_EQ(b.from, a.from);
         EXPECT_EQ(b.pixel_color, a.pixel_color);
+        EXPECT_EQ(b.mask, a.mask);
     }
     EXPECT_EQ(restored->width, 794);
     EXPECT_EQ(restored->margins, original->margins);

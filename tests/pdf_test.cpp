@@ -8,6 +8,7 @@
 
 #include <stdlib.h>
 #include "tests/golden.h"
+#include "tests/pdf_streams.h"
 #include "tests/report_doc.h"
 #include "tests/test_tools.h"
 
@@ -45,6 +46,11 @@ using test::TempDir;
 // Runs a shell command; returns its exit status and its output, errors included.
 test::CommandResult run(const std::string& command) {
     return test::run_command(command + " 2>&1");
+}
+
+// A PDF's bytes with its page contents inflated, for looking at operators.
+std::string read_pdf(const std::string& path) {
+    return test::inflate_pdf_streams(read_file(path));
 }
 
 // qpdf accepts the file, and every cross-reference entry points at the start
@@ -113,7 +119,7 @@ struct Doc : test::ReportDoc {
     std::string save(const std::string& name) {
         const std::string path = dir.file(name);
         report.SaveToFile(path);
-        return read_file(path);
+        return read_pdf(path);
     }
     const GraphicObject& text_object(const std::string& text) {
         for (const GraphicObject& o : report.Pages()->page(0)->objects()) {
@@ -363,7 +369,7 @@ TEST(PdfDocument, TextsSitWhereTheWriterPutsThem) {
     const std::string path = doc.dir.file("amostra.pdf");
     doc.report.SaveToFile(path);
     expect_sound_pdf(path);
-    const std::string pdf = read_file(path);
+    const std::string pdf = read_pdf(path);
 
     // The right-aligned label ends at 700 px: x = 700 - width - width("1").
     const GraphicObject& right = doc.text_object("Valor 1.234,56");
@@ -481,7 +487,7 @@ std::string write_pages(TRLPDFFilter& filter, const std::shared_ptr<GraphicStora
                         const std::string& path) {
     filter.FileName = path;
     filter.FilterPages(pages, 1, pages->page_count());
-    return read_file(path);
+    return read_pdf(path);
 }
 
 TEST(PdfFonts, OneEntryPerNameAndStyleWithDescriptorsForNonStandardFonts) {
@@ -586,7 +592,7 @@ TEST(PdfFonts, FontWithoutOutlineMetricsFailsAtTheEnd) {
         EXPECT_EQ(std::string(e.what()).rfind("Invalid font for GetOutlineTextMetrics", 0), 0u)
             << e.what();
     }
-    const std::string pdf = read_file(path);
+    const std::string pdf = read_pdf(path);
     EXPECT_NE(pdf.find("endstream"), std::string::npos);  // the page was written
     EXPECT_EQ(pdf.find("%%EOF"), std::string::npos);      // the end was not
 }
@@ -603,7 +609,7 @@ TEST(PdfDocument, PageThatFailsLeavesASoundFileWithTheEarlierPages) {
     const std::string path = dir.file("quebrada.pdf");
     EXPECT_THROW(write_pages(filter, pages, path), Error);
     expect_sound_pdf(path);
-    const std::string pdf = read_file(path);
+    const std::string pdf = read_pdf(path);
     EXPECT_NE(pdf.find("/Count 1\r\n"), std::string::npos);
 }
 
@@ -960,7 +966,7 @@ TEST(PdfSave, PreparationThatStopsBeforeTheFirstPageGivesAnEmptyPageTree) {
             EXPECT_STREQ(e.what(), "sem dados");
             EXPECT_TRUE(doc.report.StoppedByError());
         }
-        const std::string pdf = read_file(path);
+        const std::string pdf = read_pdf(path);
         expect_sound_pdf(path);
         EXPECT_NE(pdf.find("/Type/Pages\r\n/Count 0\r\n/MediaBox [ 0 0 0 0 ]\r\n/Kids [ ]\r\n"),
                   std::string::npos)
@@ -1055,7 +1061,7 @@ TEST(PdfSave, AnErrorThatStopsThePreparationLeavesWithItsKindAndNoMessage) {
         EXPECT_TRUE(doc.report.StoppedByError());
         EXPECT_NE(doc.report.ReportState(), TRLCustomReport::State::Ready);
         expect_sound_pdf(path);
-        const std::string pdf = read_file(path);
+        const std::string pdf = read_pdf(path);
         EXPECT_NE(pdf.find("/Count 2\r\n"), std::string::npos);
     }
 }

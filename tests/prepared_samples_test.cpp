@@ -209,8 +209,8 @@ TEST_F(PreparedSamples, PagesAreTheSameUnderAnEnglishLocale) {
 
 // The Pix block of each sample boleto that carries a payload, whatever the
 // layout and its options (informative text, observation, compact receipt,
-// Sicredi receipt band, booklet): the QR code is at least 22 mm across with
-// its quiet zone, and nothing else the page draws touches the QR code's
+// Sicredi receipt band, booklet): the QR code is one mask whose modules are
+// 0.33 mm or more, and nothing else the page draws touches the QR code's
 // square or the block's texts.
 TEST_F(PreparedSamples, PixBlockOverlapsNothing) {
     // Boleto 2's payload with blanks after it, as a fixed-length column
@@ -225,7 +225,7 @@ TEST_F(PreparedSamples, PixBlockOverlapsNothing) {
         ASSERT_NE(pages, nullptr) << (messages.empty() ? "" : messages.back());
         for (int index = 0; index < pages->page_count(); ++index) {
             const std::vector<GraphicObject>& objects = pages->page(index)->objects();
-            // The QR code: a white square, its dark modules inside it.
+            // The QR code: a white square, and the mask of its modules over it.
             const auto square =
                 std::find_if(objects.begin(), objects.end(), [](const GraphicObject& o) {
                     return o.kind == report::ObjectKind::FillRect &&
@@ -235,18 +235,13 @@ TEST_F(PreparedSamples, PixBlockOverlapsNothing) {
             if (square == objects.end()) continue;
             ++blocks;
             const report::Rect qr = square->bounds;
-            report::Rect symbol{qr.right, qr.bottom, qr.left, qr.top};
-            int module = qr.width();
             std::vector<const GraphicObject*> block{&*square};
+            const GraphicObject* symbol = nullptr;
             for (const GraphicObject& o : objects) {
-                if (o.kind == report::ObjectKind::FillRect && &o != &*square &&
-                    qr.intersection(o.bounds) == o.bounds) {
+                if (o.kind == report::ObjectKind::Mask && o.bounds == qr) {
+                    EXPECT_EQ(symbol, nullptr) << "a second QR code on page " << index + 1;
+                    symbol = &o;
                     block.push_back(&o);
-                    symbol = {std::min(symbol.left, o.bounds.left),
-                              std::min(symbol.top, o.bounds.top),
-                              std::max(symbol.right, o.bounds.right),
-                              std::max(symbol.bottom, o.bounds.bottom)};
-                    module = std::min(module, o.bounds.height());
                 }
                 if (o.kind == report::ObjectKind::Text &&
                     (o.text == "Pague com Pix" || o.text == "Pix copia e cola"))
@@ -280,9 +275,13 @@ TEST_F(PreparedSamples, PixBlockOverlapsNothing) {
                 EXPECT_LE(line.canvas_end, line.box_right) << "canvas: " << line.text;
             }
             EXPECT_GE(payload_lines, 2) << "page " << index + 1;
-            // 22 mm are 83.15 pixels; four light modules on each side.
-            EXPECT_GE(symbol.width() + 8 * module, 84) << "page " << index + 1;
-            EXPECT_EQ(symbol.width(), symbol.height()) << "page " << index + 1;
+            // The sample payloads' modules come out at 0.33 mm or more (1.25
+            // pixels) on every layout.
+            ASSERT_NE(symbol, nullptr) << "page " << index + 1;
+            EXPECT_EQ(symbol->mask.columns, symbol->mask.rows);
+            EXPECT_GE(qr.width() * 25.4 / 96 / symbol->mask.columns, 0.33)
+                << "page " << index + 1 << ": " << symbol->mask.columns << " modules in "
+                << qr.width() << " pixels";
             for (const GraphicObject& o : objects) {
                 if (std::find(block.begin(), block.end(), &o) != block.end()) continue;
                 if (o.kind == report::ObjectKind::SetClipRect ||

@@ -671,8 +671,7 @@ TEST_F(GuiTest, QrCodeReadsBackFromThePreviewAndFromPrint) {
     report.ShowProgress = false;
     report.SetTitle("Pix");
     build_layout(report,
-                 {band("RLBand2", 38, 38, 718, 200,
-                       {qrcode("qrPix", 10, 10, 147, 147, "PIX").minimum_side(84)})},
+                 {band("RLBand2", 38, 38, 718, 200, {qrcode("qrPix", 10, 10, 147, 147, "PIX")})},
                  &source);
     const auto decode = [](const std::string& png) {
         return run("zbarimg --nodbus --raw -q -Sdisable -Sqrcode.enable '" + png + "' 2>/dev/null");

@@ -9,63 +9,53 @@
 
 #include "report/output/filters.h"
 #include "report/output/pdf_filter.h"
+#include "tests/pdf_streams.h"
 #include "tests/report_doc.h"
 #include "tests/test_tools.h"
 
 namespace tarvek::report {
 namespace {
 
-// A 3 × 3 symbol drawn in 11 modules, quiet zone included: whole rows of
-// dark modules are one rectangle each; every module has the same whole
-// number of pixels, and what is left over centres the symbol.
-TEST(QrRectangles, RunsOfDarkModulesPerRowInWholePixels) {
-    QrModules modules;
-    modules.size = 3;
-    modules.dark = {true,  true,  false,  //
-                    false, false, false,  //
-                    true,  false, true};
-    const struct {
-        const char* label;
-        int side;
-        std::vector<Rect> rectangles;
-    } cases[] = {
-        {"two pixels a module", 22, {{18, 8, 22, 10}, {18, 12, 20, 14}, {22, 12, 24, 14}}},
-        {"one pixel a module, centred by 2", 16, {{16, 6, 18, 7}, {16, 8, 17, 9}, {18, 8, 19, 9}}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(qr_rectangles(modules, 10, 0, c.side), c.rectangles) << c.label;
-    }
+// A QR code's side is 17 + 4 × its version; the mask adds four light
+// modules on every side.
+int version_of(const BitMask& mask) {
+    return (mask.columns - 2 * kQrQuietModules - 17) / 4;
 }
 
-TEST(QrEncode, LevelMSymbolOfAPixPayload) {
-    const QrModules modules = encode_qr(std::string(132, 'A'));
-    // A QR code's side is 17 + 4 × its version; the finder patterns' corners.
-    ASSERT_EQ(modules.size % 4, 1);
-    const int last = modules.size - 1;
-    EXPECT_TRUE(modules.at(0, 0));
-    EXPECT_TRUE(modules.at(0, last));
-    EXPECT_TRUE(modules.at(last, 0));
-    EXPECT_FALSE(modules.at(7, 7));
+// The smallest version that holds the text at level M in byte mode, and
+// nothing larger.
+TEST(QrEncode, SmallestVersionAtLevelM) {
+    const struct {
+        std::size_t length;
+        int version;
+    } cases[] = {
+        {1, 1}, {14, 1}, {15, 2}, {84, 5}, {85, 6}, {213, 10}, {214, 11}, {512, 18},
+    };
+    for (const auto& c : cases) {
+        const BitMask mask = encode_qr(std::string(c.length, 'a'));
+        EXPECT_EQ(mask.columns, mask.rows) << c.length;
+        EXPECT_EQ(version_of(mask), c.version) << c.length << " characters";
+    }
     EXPECT_THROW(encode_qr(std::string(3000, 'A')), Error);
 }
 
-// The version a symbol is drawn in: its own, unless its whole modules leave
-// it under the minimum side; then the first larger one that reaches it.
-TEST(QrVersion, FirstVersionWhoseWholeModulesReachTheMinimum) {
-    const struct {
-        const char* label;
-        int natural, side, minimum, version;
-    } cases[] = {
-        {"no minimum", 7, 90, 0, 7},
-        {"2-pixel modules reach it", 7, 147, 84, 7},
-        {"1-pixel modules of version 7 are 53 pixels", 7, 90, 84, 15},
-        {"version 4 is 82 pixels in 2-pixel modules", 4, 100, 84, 5},
-        {"3-pixel modules", 1, 100, 84, 1},
-        {"too many modules for the side", 18, 90, 84, 0},
-        {"no version reaches it", 7, 83, 84, 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(qr_version_for(c.natural, c.side, c.minimum), c.version) << c.label;
+TEST(QrEncode, FinderPatternsInsideALightQuietZone) {
+    const BitMask mask = encode_qr(std::string(132, 'A'));
+    const int first = kQrQuietModules;
+    const int last = mask.columns - 1 - kQrQuietModules;
+    // The three finder patterns' outer corners are dark; inside each, the
+    // ring one module in is light.
+    EXPECT_TRUE(mask.at(first, first));
+    EXPECT_TRUE(mask.at(first, last));
+    EXPECT_TRUE(mask.at(last, first));
+    EXPECT_FALSE(mask.at(first + 1, first + 1));
+    EXPECT_FALSE(mask.at(first + 7, first + 7));
+    for (int i = 0; i < mask.columns; ++i) {
+        for (int band = 0; band < kQrQuietModules; ++band) {
+            const int far = mask.columns - 1 - band;
+            EXPECT_FALSE(mask.at(band, i) || mask.at(far, i) || mask.at(i, band) || mask.at(i, far))
+                << "quiet zone at " << band << ", " << i;
+        }
     }
 }
 
@@ -74,24 +64,23 @@ bool have_tools() {
                "command -v zbarimg >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") == 0;
 }
 
-// The QR code written into a PDF reads back, at 300 and at 150 dpi, as the
-// field's text, in its own version and in the larger one a minimum side
-// asks for; a row with an empty field prints no QR code.
-TEST(QrPdf, ReadsBackFromTheRenderedPage) {
+// The QR code written into a PDF: one mask over the control's square, its
+// modules a fraction of a pixel where the square asks it, reading back at
+// 300 and at 150 dpi as the field's text; a row with an empty field prints
+// no QR code.
+TEST(QrPdf, OneMaskFillingTheSquareReadsBackFromTheRenderedPage) {
     if (!have_tools()) GTEST_SKIP() << "zbarimg or pdftoppm is not installed";
     const struct {
         const char* label;
         std::string text;
-        int side;
-        int minimum_side;
-        int symbol_width;  // pixels, quiet zone apart
+        int side;     // pixels
+        int columns;  // modules across, quiet zone included
     } cases[] = {
-        {"its own version 8, 1-pixel modules",
+        {"version 8 in 90 pixels, 1.58-pixel modules",
          "00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR"
          "5913Fulano de Tal6008BRASILIA62070503***63041D3D",
-         90, 0, 49},
-        // Version 4 would be 41 × 2 = 82 pixels with its quiet zone.
-        {"version 5 for 84 pixels, 2-pixel modules", std::string(55, 'A'), 100, 84, 37 * 2},
+         90, 49 + 8},
+        {"version 4 in 100 pixels, 2.44-pixel modules", std::string(55, 'A'), 100, 33 + 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -99,8 +88,7 @@ TEST(QrPdf, ReadsBackFromTheRenderedPage) {
         TRLPDFFilter filter;
         doc.report.SaveFilter = &filter;
         doc.build(
-            {band("banda", 0, 0, 718, 200,
-                  {qrcode("qrPix", 10, 10, c.side, c.side, "NOME").minimum_side(c.minimum_side)})});
+            {band("banda", 0, 0, 718, 200, {qrcode("qrPix", 10, 10, c.side, c.side, "NOME")})});
         doc.table.append({c.text});
         doc.table.append({""});
         doc.table.open();
@@ -108,19 +96,26 @@ TEST(QrPdf, ReadsBackFromTheRenderedPage) {
         const std::string pdf = dir.file("qr.pdf");
         doc.report.SaveToFile(pdf);
 
-        // The empty row's band draws nothing at all.
-        int rectangles_first = 0, rectangles_second = 0;
-        int left = 1 << 20, right = 0;
+        // Each code is a white square and one mask over it; the empty row's
+        // band draws nothing at all.
+        std::vector<const GraphicObject*> drawn;
         for (const GraphicObject& o : doc.report.Pages()->page(0)->objects()) {
-            if (o.kind != ObjectKind::FillRect) continue;
-            (o.bounds.top < 200 ? rectangles_first : rectangles_second)++;
-            if (o.brush.color != MetaColor{0, 0, 0}) continue;
-            left = std::min(left, o.bounds.left);
-            right = std::max(right, o.bounds.right);
+            if (o.kind == ObjectKind::FillRect || o.kind == ObjectKind::Mask) drawn.push_back(&o);
         }
-        EXPECT_GT(rectangles_first, 30);
-        EXPECT_EQ(rectangles_second, 0);
-        EXPECT_EQ(right - left, c.symbol_width);
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_EQ(drawn[0]->brush.color, (MetaColor{255, 255, 255}));
+        EXPECT_EQ(drawn[1]->kind, ObjectKind::Mask);
+        EXPECT_EQ(drawn[1]->bounds, drawn[0]->bounds);
+        EXPECT_EQ(drawn[1]->bounds.width(), c.side);
+        EXPECT_EQ(drawn[1]->brush.color, (MetaColor{0, 0, 0}));
+
+        // In the PDF: the square's side in points over the modules across.
+        const std::vector<test::PdfMask> masks = test::pdf_masks(test::read_file(pdf));
+        ASSERT_EQ(masks.size(), 1u);
+        EXPECT_EQ(masks[0].columns, c.columns);
+        EXPECT_EQ(masks[0].rows, c.columns);
+        EXPECT_DOUBLE_EQ(masks[0].width, c.side * 0.75);
+        EXPECT_DOUBLE_EQ(masks[0].height, c.side * 0.75);
 
         for (const int dpi : {300, 150}) {
             const std::string png = dir.file("qr" + std::to_string(dpi));
@@ -133,6 +128,26 @@ TEST(QrPdf, ReadsBackFromTheRenderedPage) {
                                   ".png' 2>/dev/null");
             EXPECT_EQ(read.output, c.text + "\n") << dpi << " dpi";
         }
+    }
+}
+
+// A square with fewer pixels than the code has modules cannot show it.
+TEST(QrPdf, ASquareSmallerThanTheModulesIsAnError) {
+    test::ReportDoc doc;
+    TRLPDFFilter filter;
+    doc.report.SaveFilter = &filter;
+    doc.build({band("banda", 0, 0, 718, 200, {qrcode("qrPix", 10, 10, 40, 40, "NOME")})});
+    doc.table.append({std::string(120, 'a')});  // version 7: 53 modules with the quiet zone
+    doc.table.open();
+    test::TempDir dir;
+    try {
+        doc.report.SaveToFile(dir.file("qr.pdf"));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("qrPix: 40 pixels cannot hold the QR code of 120 "
+                                             "characters, 53 modules across"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

@@ -8,7 +8,8 @@
 namespace tarvek::test {
 
 // A page with one object of every kind and state unlike a new surface's
-// everywhere: `bitmap` drawn, `other` and an empty picture stretched. The
+// everywhere: `bitmap` drawn, `other` and an empty picture stretched, a
+// mask filled. The
 // objects drawn take the current group id, the others 77.
 inline std::unique_ptr<report::GraphicSurface> page_of_every_kind(const report::Picture& bitmap,
                                                                   const report::Picture& other) {
@@ -35,6 +36,12 @@ inline std::unique_ptr<report::GraphicSurface> page_of_every_kind(const report::
     surface->draw_picture(10, 20, bitmap, true);
     surface->stretch_picture({0, 0, 5, 5}, other);
     surface->stretch_picture({0, 0, 5, 5}, Picture());
+    BitMask mask(10, 3);  // two bytes a row, the second partly used
+    mask.set(0, 0);
+    mask.set(1, 9);
+    mask.set(2, 4);
+    surface->brush = {{0, 0, 128}, BrushStyle::Solid};
+    surface->fill_mask({3, 4, 23, 10}, mask);
     surface->set_clip_rect({1, 1, 9, 9});
     surface->reset_clip_rect();
     surface->set_clip_rect({2, 2, 8, 8});  // left open: the clip stack is saved too

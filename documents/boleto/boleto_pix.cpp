@@ -32,7 +32,6 @@ std::vector<ControlDesign> pix_designs(const PixPlace& place) {
     return {
         qrcode(kPixControls[0], place.qr_left, place.qr_top, place.qr_side, place.qr_side,
                kPixField)
-            .minimum_side(kPixQrMinimumSide)
             .invisible(),
         label(kPixControls[1], place.text_left, place.text_top,
               beside ? place.caption_beside_title : place.text_width, title_height, "Pague com Pix")

@@ -23,9 +23,6 @@ class Dataset;
 
 inline constexpr const char* kPixField = "PIXCOPIAECOLA";
 
-// 84 pixels are 22.2 mm: no QR code is drawn smaller, quiet zone included.
-inline constexpr int kPixQrMinimumSide = 84;
-
 // Where a layout puts the block, in its parent's coordinates: the QR code's
 // square, and the column of the captions and the payload text, whose font
 // shrinks (down to `smallest_font`) until the payload fits.

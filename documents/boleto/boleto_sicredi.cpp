@@ -10,7 +10,7 @@ using namespace report;
 
 namespace {
 
-// The informative box is too low for a QR code of 22 mm with whole modules:
+// The informative box is too low for the QR code's square of 116 pixels:
 // with a payload the box ends at 597 and the QR code stands at the band's
 // right end, beside the heading and the box; the captions and the payload
 // take the box's right end, the informative text ends left of them.

@@ -82,7 +82,8 @@ class TRLPDFFilter::Writer {
         objects_.end_dictionary();
         const int length = objects_.reserve();
 
-        objects_.begin_stream(contents, length);
+        objects_.begin_compressed_stream(contents, length);
+        pdf::FlateWriter& compressed = objects_.compressor();
         std::string& ops = page_operators_;
         ops.clear();
         std::size_t complete = 0;  // bytes of ops that whole objects produced
@@ -97,16 +98,18 @@ class TRLPDFFilter::Writer {
                 }
                 complete = ops.size();
                 if (ops.size() >= kOperatorsChunk) {
-                    out.write(ops);
+                    compressed.write(ops);
                     ops.clear();
                     complete = 0;
                 }
             }
-            out.write(ops);
+            compressed.write(ops);
+            compressed.finish();
         } catch (...) {
             // What the objects before the failing one produced is written.
             ops.resize(complete);
-            out.write(ops);
+            compressed.write(ops);
+            compressed.finish();
             // Close the stream so that the objects written so far stay sound;
             // the unfinished page is left out of the page tree.
             objects_.end_stream(length);

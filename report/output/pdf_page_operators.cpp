@@ -175,6 +175,9 @@ void PageOperators::object_operators(const GraphicSurface& page, const GraphicOb
         case ObjectKind::Text:
             text_operators(page, object, collection_macros, ops);
             break;
+        case ObjectKind::Mask:
+            mask_operators(object, ops);
+            break;
         case ObjectKind::Image:
         case ObjectKind::Arc:
             break;
@@ -196,6 +199,43 @@ void PageOperators::image_operators(const GraphicObject& object, int name, std::
     ops += "/Image";
     append_int(ops, name);
     add(ops, " Do");
+    add(ops, "Q");
+}
+
+// An inline image mask painted in the brush's colour, its unit square
+// stretched over the bounds, so that a cell keeps its fraction of a point.
+// The bits go as hexadecimal: binary data could hold the bytes that end an
+// inline image, and the page's compression takes the doubling back.
+void PageOperators::mask_operators(const GraphicObject& object, std::string& ops) const {
+    const BitMask& mask = object.mask;
+    if (mask.empty() || object.bounds.empty()) return;
+    const Rect& r = object.bounds;
+    add(ops, "q");
+    color_line(ops, object.brush.color, " rg");
+    append_points(ops, r.right - r.left);
+    ops += " 0 0 ";
+    append_points(ops, r.bottom - r.top);
+    ops += ' ';
+    append_points(ops, r.left);
+    ops += ' ';
+    append_points(ops, height_ - r.bottom);
+    add(ops, " cm");
+    ops += "BI /IM true /W ";
+    append_int(ops, mask.columns);
+    ops += " /H ";
+    append_int(ops, mask.rows);
+    // A set bit paints.
+    add(ops, " /BPC 1 /D [1 0] /F /AHx");
+    ops += "ID ";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::size_t row_bytes = mask.row_bytes();
+    for (std::size_t i = 0; i < mask.bits.size(); ++i) {
+        ops += kHex[mask.bits[i] >> 4];
+        ops += kHex[mask.bits[i] & 0xF];
+        if ((i + 1) % row_bytes == 0) ops += '\n';
+    }
+    add(ops, ">");
+    add(ops, "EI");
     add(ops, "Q");
 }
 

@@ -10,6 +10,9 @@
 
 namespace tarvek::report {
 
+BitMask::BitMask(int columns_, int rows_)
+    : columns(columns_), rows(rows_), bits(row_bytes() * static_cast<std::size_t>(rows_)) {}
+
 MetaColor MetaColor::from(Color c) {
     const Color rgb = resolve_color(c);
     return {red_of(rgb), green_of(rgb), blue_of(rgb)};
@@ -41,6 +44,8 @@ const char* object_class_name(ObjectKind kind) {
             return "TRLPolygonObject";
         case ObjectKind::Polyline:
             return "TRLPolylineObject";
+        case ObjectKind::Mask:
+            return "TRLMaskObject";
     }
     return "TRLGraphicObject";
 }
@@ -52,7 +57,7 @@ namespace {
 template <typename T>
 concept Unplaced = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
     std::is_same_v<T, MetaColor> || std::is_same_v<T, MetaBrush> || std::is_same_v<T, MetaPen> ||
-    std::is_same_v<T, Picture>;
+    std::is_same_v<T, Picture> || std::is_same_v<T, BitMask>;
 
 void move_by(Point& p, int dx, int dy) {
     p = {p.x + dx, p.y + dy};

@@ -115,6 +115,12 @@ void GraphicSurface::stretch_picture(const Rect& r, const Picture& picture) {
     append(ObjectKind::Image, r).picture = picture;
 }
 
+void GraphicSurface::fill_mask(const Rect& r, BitMask mask) {
+    GraphicObject& object = append(ObjectKind::Mask, r);
+    object.brush = brush;
+    object.mask = std::move(mask);
+}
+
 void GraphicSurface::draw_picture(int x, int y, const Picture& bitmap, bool parity) {
     GraphicObject& object =
         append(ObjectKind::Image, {x, y, x + bitmap.width(), y + bitmap.height()});

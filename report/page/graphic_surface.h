@@ -67,6 +67,8 @@ class GraphicSurface {
     void draw_picture(int x, int y, const Picture& bitmap, bool parity);
     void scale_picture(const Rect& r, const Picture& picture, bool center);
     void clip_picture(const Rect& r, const Picture& picture, bool center);
+    // The mask stretched over `r`, its set cells in the brush's colour.
+    void fill_mask(const Rect& r, BitMask mask);
     void set_clip_rect(const Rect& r);
     void reset_clip_rect();
 

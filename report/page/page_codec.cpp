@@ -267,6 +267,25 @@ void get(Reader& r, Font& v) {
     std::apply([&](auto... members) { get_members(r, v, members...); }, kFontMembers);
 }
 
+// A mask's rows as they are packed, after its size; a mask is a few hundred
+// bytes, and both sides of a stored size are bounded before its bits are
+// allocated.
+void put(Writer& w, const BitMask& v) {
+    w.uvar(static_cast<std::uint64_t>(v.columns));
+    w.uvar(static_cast<std::uint64_t>(v.rows));
+    w.raw(v.bits.data(), v.bits.size());
+}
+void get(Reader& r, BitMask& v) {
+    constexpr std::uint64_t kMaxCells = 1 << 16;
+    const std::uint64_t columns = r.uvar();
+    const std::uint64_t rows = r.uvar();
+    if (columns > kMaxCells || rows > kMaxCells) r.fail("a mask is too large");
+    const std::string_view bits = r.bytes(static_cast<std::size_t>((columns + 7) / 8 * rows));
+    v.columns = static_cast<int>(columns);
+    v.rows = static_cast<int>(rows);
+    v.bits.assign(bits.begin(), bits.end());
+}
+
 // The fewest bytes a value takes: a list longer than the data can hold is
 // refused before anything is allocated.
 template <typename T>
@@ -533,7 +552,7 @@ void write_object(Writer& w, const GraphicObject& o, GraphicObject& last,
 void read_object(Reader& r, GraphicObject& o, GraphicObject& last,
                  GraphicSurface::PictureStore* pictures) {
     const std::uint8_t kind = r.u8();
-    if (kind > static_cast<std::uint8_t>(ObjectKind::Polyline)) {
+    if (kind > static_cast<std::uint8_t>(ObjectKind::Mask)) {
         r.fail("unknown object kind " + std::to_string(kind));
     }
     o.kind = static_cast<ObjectKind>(kind);

@@ -155,6 +155,14 @@ void show(std::string& line, const Picture& picture, const GraphicSurface&) {
     line += ' ' + image_text(picture.tagged_data());
 }
 
+void show(std::string& line, const BitMask& mask, const GraphicSurface&) {
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "%08X",
+                  fnv1a_32(std::string_view(reinterpret_cast<const char*>(mask.bits.data()),
+                                            mask.bits.size())));
+    line += ' ' + std::to_string(mask.columns) + "x" + std::to_string(mask.rows) + " sum " + sum;
+}
+
 // The class and bounds, then the fields the object's kind uses, labelled.
 std::string object_line(const GraphicSurface& surface, const GraphicObject& o) {
     std::string line = std::string(object_class_name(o.kind)) + " " + rect_text(o.bounds);

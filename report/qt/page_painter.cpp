@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QRgb>
 #include <QString>
 #include <cmath>
 #include <cstring>
@@ -47,6 +48,30 @@ QImage to_qimage(const Picture& picture) {
         std::memcpy(image.scanLine(y), source + row * static_cast<std::size_t>(y), row);
     }
     return image;
+}
+
+// A mask as a one-bit image: clear cells transparent, set ones in `color`.
+QImage mask_image(const BitMask& mask, const MetaColor& color) {
+    QImage image(mask.columns, mask.rows, QImage::Format_Mono);
+    image.setColorTable({qRgba(0, 0, 0, 0), qRgb(color.red, color.green, color.blue)});
+    for (int row = 0; row < mask.rows; ++row) {
+        std::memcpy(image.scanLine(row), mask.bits.data() + mask.row_bytes() * row,
+                    mask.row_bytes());
+    }
+    return image;
+}
+
+// Where a mask goes on a screen: every cell the same whole number of pixels
+// (uneven cells do not scan from a screen), centred in its place, when a
+// cell takes a pixel at least.
+QRectF whole_cells(const QRectF& place, const BitMask& mask) {
+    const double cell =
+        std::floor(std::min(place.width() / mask.columns, place.height() / mask.rows));
+    if (cell < 1) return place;
+    const QSizeF size(cell * mask.columns, cell * mask.rows);
+    const QPointF corner(std::round(place.center().x() - size.width() / 2),
+                         std::round(place.center().y() - size.height() / 2));
+    return QRectF(corner, size);
 }
 
 // Report pixels to device coordinates for one page.
@@ -138,6 +163,9 @@ void PagePainter::paint(QPainter& painter, const GraphicSurface& page,
     TextMetrics& metrics = metrics_ ? *metrics_ : TextMetrics::instance();
     const Mapping map{target, target.width() / page.width, target.height() / page.height};
     QPaintDevice& device = *painter.device();
+    const int device_type = device.devType();
+    const bool screen = device_type == QInternal::Widget || device_type == QInternal::Pixmap ||
+                        device_type == QInternal::Image;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -221,6 +249,13 @@ void PagePainter::paint(QPainter& painter, const GraphicSurface& page,
                 const QImage& image = picture(o.picture);
                 if (!image.isNull() && !o.bounds.empty())
                     painter.drawImage(map.rect(o.bounds), image);
+                break;
+            }
+            case ObjectKind::Mask: {
+                if (o.mask.empty() || o.bounds.empty()) break;
+                const QRectF place = map.rect(o.bounds);
+                painter.drawImage(screen ? whole_cells(place, o.mask) : place,
+                                  mask_image(o.mask, o.brush.color));
                 break;
             }
             case ObjectKind::Text: {

@@ -3,7 +3,8 @@
 // routine of the screen preview and the printer.
 //
 // Fills, rectangles and pixels are filled shapes; lines and other shapes use
-// their pen; images are stretched to their rectangle; texts are placed by
+// their pen; images and masks are stretched to their rectangle (on a screen,
+// a mask's cells are whole pixels); texts are placed by
 // the canvas rule (canvas_text_place, report/page/text_placement.h), clipped to
 // their rectangle unless flag bit 0 is set. Clip objects set and restore the
 // clip of the objects after them.

@@ -75,6 +75,33 @@ class OutputFile {
     int error_ = 0;
 };
 
+// Flate compression of stream data on its way to the output file: one
+// compressor reused from stream to stream (setting one up costs more than a
+// page's operators take to compress).
+//
+// Errors (tarvek::Error): the compressor cannot be set up (no memory),
+// raised by the constructor.
+class FlateWriter {
+  public:
+    explicit FlateWriter(OutputFile& out);
+    ~FlateWriter();
+    FlateWriter(const FlateWriter&) = delete;
+    FlateWriter& operator=(const FlateWriter&) = delete;
+
+    // Compresses `data` into the stream being written.
+    void write(std::string_view data);
+    // Writes what is left of the stream's data and readies the compressor
+    // for the next stream.
+    void finish();
+
+  private:
+    void deflate_into_file(int flush);
+
+    OutputFile& out_;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Numbers the objects of the file and remembers where each was written.
 class ObjectWriter {
   public:
@@ -92,8 +119,11 @@ class ObjectWriter {
     void begin_object(int number);
     void end_dictionary() { out_.line(">> endobj"); }
 
-    // A stream object whose length is written after it, as object `length`.
+    // A stream object whose length is written after it, as object `length`;
+    // a compressed one's data goes through compressor().
     void begin_stream(int number, int length);
+    void begin_compressed_stream(int number, int length);
+    FlateWriter& compressor() { return compressor_; }
     // Ends a stream's dictionary and starts its data.
     void begin_stream_data();
     // The length counts everything after "stream" and its line end, up to
@@ -110,6 +140,7 @@ class ObjectWriter {
     void mark_offset(int number) { offsets_[slot(number)] = out_.position(); }
 
     OutputFile out_;
+    FlateWriter compressor_{out_};
     std::string path_;
     // By object number, -1 until written. A deque: the table of a long
     // document never needs room for twice its entries, nor a copy of them.

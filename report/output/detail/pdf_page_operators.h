@@ -42,6 +42,7 @@ class PageOperators {
     void rectangle_line(std::string& ops, const Rect& r, std::string_view op) const;
     void pen_operators(const MetaPen& pen, std::string& ops) const;
     void path_line(const std::vector<std::pair<double, double>>& path, std::string& ops) const;
+    void mask_operators(const GraphicObject& object, std::string& ops) const;
     void text_operators(const GraphicSurface& page, const GraphicObject& object,
                         const Macros* collection_macros, std::string& ops);
 

@@ -111,8 +111,9 @@ struct PageFormat {
     static constexpr KindSet kPolygons = kinds_of({ObjectKind::Polygon, ObjectKind::Polyline});
     static constexpr KindSet kOutlined =
         kinds_of({ObjectKind::Rectangle, ObjectKind::Ellipse}) | kLines | kPolygons;
+    static constexpr KindSet kMasks = kinds_of({ObjectKind::Mask});
     static constexpr KindSet kFilled =
-        kOutlined | kinds_of({ObjectKind::Text, ObjectKind::FillRect});
+        kOutlined | kMasks | kinds_of({ObjectKind::Text, ObjectKind::FillRect});
     static constexpr KindSet kNoKind = 0;
 
     // A graphic object after its head, in the order of its dump line.
@@ -132,6 +133,7 @@ struct PageFormat {
         Field<&GraphicObject::parity>{"parity", "parity", kImages},
         Field<&GraphicObject::pixel_color>{"pixel_color", "color", kPixels},
         Field<&GraphicObject::points>{"points", "points", kPolygons},
+        Field<&GraphicObject::mask>{"mask", "mask", kMasks},
         Field<&GraphicObject::generator_id>{"generator_id", nullptr, kNoKind},
     };
 };
@@ -156,6 +158,7 @@ struct StoredTypeName {
     static constexpr std::string_view of(Type<MetaFont>) { return "meta font"; }
     static constexpr std::string_view of(Type<Font>) { return "font, pitch coded 1 to 3"; }
     static constexpr std::string_view of(Type<Picture>) { return "picture"; }
+    static constexpr std::string_view of(Type<BitMask>) { return "bit mask"; }
 };
 
 namespace page_format_detail {
