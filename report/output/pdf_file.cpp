@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include "base/errors.h"
 #include "report/output/pdf_filter.h"
@@ -193,52 +193,25 @@ int ObjectWriter::start_object() {
 }
 
 // Content streams are mostly numbers and a few operators repeated: the
-// fastest level takes them to about a fifth, and higher levels cost more
-// time than they save bytes.
+// fastest level takes them to under half, and higher levels cost more time
+// than they save bytes.
 constexpr int kFlateLevel = 1;
-constexpr std::size_t kFlateBufferSize = 1 << 16;
 
-struct FlateWriter::State {
-    z_stream stream{};
-    unsigned char buffer[kFlateBufferSize];
-};
-
-FlateWriter::FlateWriter(OutputFile& out) : out_(out), state_(std::make_unique<State>()) {
-    if (deflateInit(&state_->stream, kFlateLevel) != Z_OK) {
-        throw Error("Cannot set up the compression of the PDF's pages");
-    }
+void FlateCompressor::Free::operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
 }
 
-FlateWriter::~FlateWriter() {
-    deflateEnd(&state_->stream);
+FlateCompressor::FlateCompressor() : compressor_(libdeflate_alloc_compressor(kFlateLevel)) {
+    if (!compressor_) throw Error("Cannot set up the compression of the PDF's pages");
 }
 
-void FlateWriter::write(std::string_view data) {
-    z_stream& z = state_->stream;
-    // zlib's input pointer is not const, but deflate only reads through it.
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));  // NOLINT
-    z.avail_in = static_cast<uInt>(data.size());
-    deflate_into_file(Z_NO_FLUSH);
-}
-
-void FlateWriter::finish() {
-    z_stream& z = state_->stream;
-    z.next_in = nullptr;
-    z.avail_in = 0;
-    deflate_into_file(Z_FINISH);
-    deflateReset(&z);
-}
-
-void FlateWriter::deflate_into_file(int flush) {
-    z_stream& z = state_->stream;
-    int result = Z_OK;
-    do {
-        z.next_out = state_->buffer;
-        z.avail_out = kFlateBufferSize;
-        result = deflate(&z, flush);
-        out_.write(state_->buffer, kFlateBufferSize - z.avail_out);
-        // Z_BUF_ERROR only says that nothing could be done with no input.
-    } while (z.avail_out == 0 || (flush == Z_FINISH && result == Z_OK));
+std::string_view FlateCompressor::compress(std::string_view data) {
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor_.get(), data.size());
+    if (buffer_.size() < bound) buffer_.resize(bound);
+    const std::size_t size = libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(),
+                                                      buffer_.data(), buffer_.size());
+    // Within the bound, compression always succeeds.
+    return {buffer_.data(), size};
 }
 
 void ObjectWriter::begin_object(int number) {
@@ -252,11 +225,14 @@ void ObjectWriter::begin_stream(int number, int length) {
     begin_stream_data();
 }
 
-void ObjectWriter::begin_compressed_stream(int number, int length) {
+void ObjectWriter::compressed_stream(int number, int length, std::string_view data) {
+    const std::string_view compressed = compressor_.compress(data);
     begin_object(number);
     out_.line("/Filter /FlateDecode");
     out_.line("/Length " + ref(length));
     begin_stream_data();
+    out_.write(compressed);
+    end_stream(length);
 }
 
 void ObjectWriter::begin_stream_data() {

@@ -82,8 +82,8 @@ class TRLPDFFilter::Writer {
         objects_.end_dictionary();
         const int length = objects_.reserve();
 
-        objects_.begin_compressed_stream(contents, length);
-        pdf::FlateWriter& compressed = objects_.compressor();
+        // The page's operators are compressed whole: a page takes tens of
+        // kilobytes.
         std::string& ops = page_operators_;
         ops.clear();
         std::size_t complete = 0;  // bytes of ops that whole objects produced
@@ -97,25 +97,16 @@ class TRLPDFFilter::Writer {
                     operators_.object_operators(page, object, collection_macros, ops);
                 }
                 complete = ops.size();
-                if (ops.size() >= kOperatorsChunk) {
-                    compressed.write(ops);
-                    ops.clear();
-                    complete = 0;
-                }
             }
-            compressed.write(ops);
-            compressed.finish();
         } catch (...) {
-            // What the objects before the failing one produced is written.
+            // What the objects before the failing one produced is written,
+            // so that the objects written so far stay sound; the unfinished
+            // page is left out of the page tree.
             ops.resize(complete);
-            compressed.write(ops);
-            compressed.finish();
-            // Close the stream so that the objects written so far stay sound;
-            // the unfinished page is left out of the page tree.
-            objects_.end_stream(length);
+            objects_.compressed_stream(contents, length, ops);
             throw;
         }
-        objects_.end_stream(length);
+        objects_.compressed_stream(contents, length, ops);
 
         pages_.push_back(page_number);
         last_width_ = page.width;
@@ -175,7 +166,6 @@ class TRLPDFFilter::Writer {
 
     std::vector<int> pages_;  // object numbers
     int info_ = 0, catalog_ = 0, page_tree_ = 0, resources_ = 0;
-    static constexpr std::size_t kOperatorsChunk = 1 << 16;
     std::string page_operators_;  // reused from page to page
     int last_width_ = 0, last_height_ = 0;
 };

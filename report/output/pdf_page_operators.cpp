@@ -227,12 +227,15 @@ void PageOperators::mask_operators(const GraphicObject& object, std::string& ops
     // A set bit paints.
     add(ops, " /BPC 1 /D [1 0] /F /AHx");
     ops += "ID ";
+    // Two digits a byte and a line a row, written in place.
     static constexpr char kHex[] = "0123456789ABCDEF";
     const std::size_t row_bytes = mask.row_bytes();
+    std::size_t at = ops.size();
+    ops.resize(at + mask.bits.size() * 2 + static_cast<std::size_t>(mask.rows));
     for (std::size_t i = 0; i < mask.bits.size(); ++i) {
-        ops += kHex[mask.bits[i] >> 4];
-        ops += kHex[mask.bits[i] & 0xF];
-        if ((i + 1) % row_bytes == 0) ops += '\n';
+        ops[at++] = kHex[mask.bits[i] >> 4];
+        ops[at++] = kHex[mask.bits[i] & 0xF];
+        if ((i + 1) % row_bytes == 0) ops[at++] = '\n';
     }
     add(ops, ">");
     add(ops, "EI");

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace tarvek::report::pdf {
 
 inline constexpr std::string_view kEol = "\r\n";
@@ -75,31 +77,25 @@ class OutputFile {
     int error_ = 0;
 };
 
-// Flate compression of stream data on its way to the output file: one
-// compressor reused from stream to stream (setting one up costs more than a
-// page's operators take to compress).
+// Flate compression of a stream's whole data, in the zlib format that
+// FlateDecode reads; the compressor and its buffer are kept from stream to
+// stream (setting one up costs more than a page takes to compress).
 //
-// Errors (tarvek::Error): the compressor cannot be set up (no memory),
-// raised by the constructor.
-class FlateWriter {
+// Errors (tarvek::Error): no memory for the compressor, raised by the
+// constructor.
+class FlateCompressor {
   public:
-    explicit FlateWriter(OutputFile& out);
-    ~FlateWriter();
-    FlateWriter(const FlateWriter&) = delete;
-    FlateWriter& operator=(const FlateWriter&) = delete;
+    FlateCompressor();
 
-    // Compresses `data` into the stream being written.
-    void write(std::string_view data);
-    // Writes what is left of the stream's data and readies the compressor
-    // for the next stream.
-    void finish();
+    // The compressed bytes of `data`, valid until the next call.
+    std::string_view compress(std::string_view data);
 
   private:
-    void deflate_into_file(int flush);
-
-    OutputFile& out_;
-    struct State;
-    std::unique_ptr<State> state_;
+    struct Free {
+        void operator()(libdeflate_compressor* compressor) const;
+    };
+    std::unique_ptr<libdeflate_compressor, Free> compressor_;
+    std::vector<char> buffer_;
 };
 
 // Numbers the objects of the file and remembers where each was written.
@@ -119,11 +115,11 @@ class ObjectWriter {
     void begin_object(int number);
     void end_dictionary() { out_.line(">> endobj"); }
 
-    // A stream object whose length is written after it, as object `length`;
-    // a compressed one's data goes through compressor().
+    // A stream object whose length is written after it, as object `length`.
     void begin_stream(int number, int length);
-    void begin_compressed_stream(int number, int length);
-    FlateWriter& compressor() { return compressor_; }
+    // A whole stream object of `data`, Flate-compressed; its length is
+    // written after it, as object `length`.
+    void compressed_stream(int number, int length, std::string_view data);
     // Ends a stream's dictionary and starts its data.
     void begin_stream_data();
     // The length counts everything after "stream" and its line end, up to
@@ -140,7 +136,7 @@ class ObjectWriter {
     void mark_offset(int number) { offsets_[slot(number)] = out_.position(); }
 
     OutputFile out_;
-    FlateWriter compressor_{out_};
+    FlateCompressor compressor_;
     std::string path_;
     // By object number, -1 until written. A deque: the table of a long
     // document never needs room for twice its entries, nor a copy of them.
