@@ -20,16 +20,21 @@ endforeach()
 
 # Manual pages and the changelog compressed as Debian keeps them, without a
 # time stamp so that two builds give the same bytes. Built with the program,
-# so that whatever builds it can install it.
+# so that whatever builds it can install it. The manual pages take the
+# project's version from here.
 find_program(GZIP gzip REQUIRED)
+foreach(page IN ITEMS tarvek-docs.1 tarvek-make-testdb.1)
+  configure_file(doc/${page}.in ${PROJECT_BINARY_DIR}/doc/${page} @ONLY)
+endforeach()
 set(compressed)
-foreach(source IN ITEMS doc/tarvek-docs.1 doc/tarvek-make-testdb.1 doc/changelog)
+foreach(source IN ITEMS ${PROJECT_BINARY_DIR}/doc/tarvek-docs.1
+    ${PROJECT_BINARY_DIR}/doc/tarvek-make-testdb.1 ${PROJECT_SOURCE_DIR}/doc/changelog)
   get_filename_component(name ${source} NAME)
   set(output ${PROJECT_BINARY_DIR}/doc/${name}.gz)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
-    COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/${source} > ${output}
-    DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+    COMMAND ${GZIP} -9nc ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
   list(APPEND compressed ${output})
 endforeach()
 add_custom_target(tarvek-docs-manual ALL DEPENDS ${compressed})

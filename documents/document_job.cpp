@@ -63,11 +63,7 @@ void DocumentJob::Load_foto_da_os(const std::string& arquivo, report::TRLImage& 
     const std::string caminho = cp1252_to_utf8(arquivo);
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(caminho, ignored)) return;
-    try {
-        imagem.SetPicture(report::Picture::from_file(caminho));
-    } catch (const Error& e) {
-        throw Error(utf8_to_cp1252(e.what()));  // messages are Windows-1252
-    }
+    imagem.SetPicture(report::Picture::from_file(caminho));
 }
 
 }  // namespace tarvek

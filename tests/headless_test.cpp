@@ -91,7 +91,7 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
         {"--help", "pt_BR.UTF-8", "", 0, "Uso: tarvek-docs \"Tarvek=", ""},
         {"-h", "C", "", 0, "Uso: tarvek-docs", ""},
         {"--help", "en_US.UTF-8", ":1", 0, "Usage: tarvek-docs \"Tarvek=", ""},
-        {"--version", "pt_BR.UTF-8", "", 0, "tarvek-docs 1.0.0", ""},
+        {"--version", "pt_BR.UTF-8", "", 0, "tarvek-docs " TARVEK_VERSION, ""},
         {"--versao", "pt_BR.UTF-8", "", 2, "", "tarvek-docs: opção desconhecida: --versao"},
         {"-", "en_US.UTF-8", "", 2, "", "tarvek-docs: unknown option: -"},
     };

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "base/errors.h"
 #include "report/page/detail/page_format.h"
 #include "report/page/picture.h"
@@ -526,14 +527,20 @@ TEST(PictureLoad, UnreadableInputNamesItsSource) {
     const fs::path broken_png = dir.file("broken.png");
     write_file(broken_png, std::string("\x89PNG\r\n\x1A\n", 8) + "truncated");
     const fs::path missing = dir.file("missing.bmp");
+    // A UTF-8 file name is told in Windows-1252, as every message is.
+    const fs::path accented = dir.file(
+        "pe\xC3\xA7"
+        "a.bmp");
+    write_file(accented, "BM not really");
 
-    for (const fs::path& path : {text, broken_png, missing}) {
+    for (const fs::path& path : {text, broken_png, missing, accented}) {
         try {
             Picture::from_file(path.string());
             ADD_FAILURE() << "no error for " << path;
         } catch (const Error& e) {
             const std::string message = e.what();
-            EXPECT_EQ(message.rfind("Cannot read picture " + path.string() + ": ", 0), 0u)
+            EXPECT_EQ(
+                message.rfind("Cannot read picture " + utf8_to_cp1252(path.string()) + ": ", 0), 0u)
                 << message;
         }
     }

@@ -1,5 +1,9 @@
 #include "data/firebird/dtm_email.h"
 
+#include <cstdio>
+#include <exception>
+
+#include "base/cp1252.h"
 #include "base/string_helpers.h"
 
 namespace tarvek {
@@ -29,14 +33,15 @@ TdtmEmail::TdtmEmail()
 }
 
 TdtmEmail::~TdtmEmail() {
-    // Same order as the close handler: receivables first, then main.
-    try {
-        dtmConectReceber(false);
-    } catch (...) {
-    }
-    try {
-        dtmConectTarvek(false);
-    } catch (...) {
+    // Same order as the close handler: receivables first, then main. The
+    // close handler has normally disconnected both; a failure left for here
+    // cannot be raised from a destructor, so it is told on standard error.
+    for (const bool receber : {true, false}) {
+        try {
+            receber ? dtmConectReceber(false) : dtmConectTarvek(false);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tarvek-docs: %s\n", cp1252_to_utf8(e.what()).c_str());
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/cp1252.h"
 #include "base/errors.h"
 
 namespace tarvek::report {
@@ -182,8 +183,9 @@ bool known_signature(std::string_view bytes) {
            starts_with(bytes, kJpegMagic) || starts_with(bytes, kPngMagic);
 }
 
+// File names and the system's words are UTF-8; messages are Windows-1252.
 [[noreturn]] void unreadable(const std::string& source, const std::string& reason) {
-    throw Error("Cannot read picture " + source + ": " + reason);
+    throw Error(utf8_to_cp1252("Cannot read picture " + source + ": " + reason));
 }
 
 }  // namespace
