@@ -39,6 +39,11 @@ std::string Separa_Texto(std::string_view text, std::string_view delimiter, std:
 std::string Troca_Texto(std::string_view text, std::string_view searched,
                         std::string_view replacement);
 
+// A digit 0-9, whatever the locale says (std::isdigit asks it).
+constexpr bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // The digits 0-9 of `text`, in order.
 std::string Somente_Digitos(std::string_view text);
 

@@ -12,6 +12,9 @@ Rect Rect::intersection(const Rect& o) const {
     return r;
 }
 
+BitMask::BitMask(int columns_, int rows_)
+    : columns(columns_), rows(rows_), bits(row_bytes() * static_cast<std::size_t>(rows_)) {}
+
 Color resolve_color(Color color) {
     if ((color & 0xFF000000u) != 0xFF000000u) return color & 0x00FFFFFFu;
     // The classic desktop scheme, the one documents were designed against.

@@ -1,10 +1,11 @@
 // Basic drawing types of the report engine: rectangles and points in report
-// pixels (96 per inch), colours, fonts.
+// pixels (96 per inch), colours, fonts, one-bit masks.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarvek::report {
 
@@ -87,6 +88,33 @@ struct Font {
     // Height = −(size × 96 / 72), halves away from zero.
     void set_size(int points);
     friend bool operator==(const Font&, const Font&) = default;
+};
+
+// A picture of one bit a cell, `columns` × `rows` cells, stretched over its
+// object's bounds, so that a cell may take a fraction of a pixel: a set bit
+// is painted in the object's brush colour, a clear one leaves what lies
+// beneath. Each row is packed into whole bytes, its first cell in the high
+// bit: as PDF image masks and monochrome images keep them.
+struct BitMask {
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> bits;
+
+    BitMask() = default;
+    // All cells clear.
+    BitMask(int columns, int rows);
+    std::size_t row_bytes() const { return (static_cast<std::size_t>(columns) + 7) / 8; }
+    bool at(int row, int column) const {
+        return bits[static_cast<std::size_t>(row) * row_bytes() +
+                    static_cast<std::size_t>(column) / 8] &
+               (0x80u >> (column % 8));
+    }
+    void set(int row, int column) {
+        bits[static_cast<std::size_t>(row) * row_bytes() + static_cast<std::size_t>(column) / 8] |=
+            static_cast<std::uint8_t>(0x80u >> (column % 8));
+    }
+    bool empty() const { return columns == 0 || rows == 0; }
+    friend bool operator==(const BitMask&, const BitMask&) = default;
 };
 
 // mm × 96 / 25.4 rounded to nearest, halves to even.

@@ -13,10 +13,6 @@
 namespace tarvek {
 namespace {
 
-std::string w(const char* utf8) {
-    return utf8_to_cp1252(utf8);
-}
-
 class BoletoBuilder : public ::testing::Test {
   protected:
     void SetUp() override {

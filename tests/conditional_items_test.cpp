@@ -16,10 +16,6 @@
 namespace tarvek {
 namespace {
 
-std::string w(const char* utf8) {
-    return utf8_to_cp1252(utf8);
-}
-
 struct Row {
     std::int64_t cod_mer = 0;
     std::string cod_bar_ref;

@@ -17,10 +17,6 @@
 namespace tarvek {
 namespace {
 
-std::string w(const std::string& utf8) {
-    return utf8_to_cp1252(utf8);
-}
-
 class ServiceOrderData : public ::testing::Test {
   protected:
     void SetUp() override {

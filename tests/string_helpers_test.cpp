@@ -7,11 +7,6 @@
 namespace tarvek {
 namespace {
 
-// Windows-1252 text from a readable UTF-8 literal.
-std::string w(const char* utf8) {
-    return utf8_to_cp1252(utf8);
-}
-
 struct SplitCase {
     const char* text;
     const char* delimiter;

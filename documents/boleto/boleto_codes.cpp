@@ -18,14 +18,6 @@ constexpr std::size_t kBarcodeDigits = 44;
 constexpr std::size_t kLineDigits = 47;
 constexpr std::size_t kMessageLines = 20;
 
-std::string w(const std::string& utf8) {
-    return utf8_to_cp1252(utf8);
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Blanks and ASCII punctuation separate groups of digits.
 bool is_separator(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -57,7 +49,7 @@ ReadCode read_code(const std::optional<std::string>& text, const char* article, 
     }
     for (std::size_t at = 0; at < text->size(); ++at) {
         const char c = (*text)[at];
-        if (is_digit(c)) {
+        if (is_ascii_digit(c)) {
             code.digits += c;
         } else if (!is_separator(c)) {
             const auto u = static_cast<unsigned char>(c);
@@ -124,7 +116,7 @@ constexpr std::size_t kPixMaxLength = 512;
 constexpr std::size_t kPixAmountLength = 13;
 
 bool is_two_digits(std::string_view text) {
-    return text.size() == 2 && is_digit(text[0]) && is_digit(text[1]);
+    return text.size() == 2 && is_ascii_digit(text[0]) && is_ascii_digit(text[1]);
 }
 
 // One tag-length-value field of an EMV payload.
@@ -162,13 +154,13 @@ std::optional<std::int64_t> amount_cents(std::string_view text) {
     if (whole.empty() || fraction.size() > 2) return std::nullopt;
     std::int64_t cents = 0;
     for (const char c : whole) {
-        if (!is_digit(c)) return std::nullopt;
+        if (!is_ascii_digit(c)) return std::nullopt;
         cents = cents * 10 + digit(c);
     }
     cents *= 100;
     std::int64_t scale = 10;
     for (const char c : fraction) {
-        if (!is_digit(c)) return std::nullopt;
+        if (!is_ascii_digit(c)) return std::nullopt;
         cents += digit(c) * scale;
         scale /= 10;
     }

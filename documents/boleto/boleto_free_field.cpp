@@ -9,13 +9,9 @@ namespace tarvek {
 
 namespace {
 
-std::string w(const std::string& utf8) {
-    return utf8_to_cp1252(utf8);
-}
-
 bool all_digits(std::string_view text) {
     return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+           std::all_of(text.begin(), text.end(), is_ascii_digit);
 }
 
 std::string_view trimmed(std::string_view text) {

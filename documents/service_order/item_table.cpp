@@ -23,10 +23,6 @@ FieldDef text(const char* name, int size) {
     return FieldDef{.name = name, .type = FieldType::Text, .size = size};
 }
 
-std::string w(const char* utf8) {
-    return utf8_to_cp1252(utf8);
-}
-
 std::string money(const Field& field) {
     const FormatSettings& fs = FormatSettings::current();
     if (const Decimal* d = std::get_if<Decimal>(&field.value()))

@@ -45,10 +45,6 @@ std::unique_ptr<TfrmOSLayout> create(TdtmEmail& dtm) {
     return std::make_unique<Layout>(dtm);
 }
 
-std::string w(const char* utf8) {
-    return utf8_to_cp1252(utf8);
-}
-
 // Status captions by STATUS_ORD; other values have none.
 std::string status_caption(std::int64_t status) {
     static const char* const kCaptions[] = {

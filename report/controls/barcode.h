@@ -20,67 +20,13 @@
 
 #include "report/controls/controls.h"
 #include "report/page/picture.h"
+#include "report/symbols/barcode_symbology.h"
 
 namespace tarvek::report {
 
-enum TRLBarcodeType {
-    bcCode2OF5Interleaved,
-    bcCode2OF5Industry,
-    bcCode2OF5Matrix,
-    bcCode39,
-    bcCode39Extended,
-    bcCode128A,
-    bcCode128B,
-    bcCode128C,
-    bcCode93,
-    bcCode93Extended,
-    bcMSI,
-    bcPostNet,
-    bcCodaBar,
-    bcEAN8,
-    bcEAN13,
-    bcUPC_A,
-    bcUPC_E0,
-    bcUPC_E1,
-    bcUPC_Supp2,
-    bcUPC_Supp5,
-    bcEAN128A,
-    bcEAN128B,
-    bcEAN128C,
-};
-
 enum TRLBarcodeTextOption { boNone, boCode, boType, boBoth };
 enum TRLBarcodeOrientation { boLeftToRight, boBottomToTop, boTopToBottom };
-enum TRLBarcodeCheckSumMethod { cmNone, cmModule10 };
 enum TRLBarcodeInvalidCode { icEmptyRect, icCrossOut, icDrawAnyway };
-
-struct TRLBarcodeTypeInfo {
-    const char* Name;  // the caption of boType
-    bool DigitsOnly;   // other characters are read as "0" and make the code invalid
-};
-
-const TRLBarcodeTypeInfo& BarcodeTypeInfo(TRLBarcodeType type);
-
-// Pixel widths of the four element sizes.
-struct TRLBarcodeWidths {
-    int narrow = 1;
-    int wide = 2;
-    int wide_and_half = 3;
-    int double_wide = 4;
-};
-
-// A symbol as elements, one character each, drawn left to right:
-//   "0"-"3" space, "5"-"8" full bar, "A"-"D" short bar (lower two fifths),
-//   each narrow, wide, wide-and-a-half or double-wide; anything else is a
-//   narrow full bar.
-struct TRLBarcodePattern {
-    std::string elements;
-    bool invalid = false;
-    TRLBarcodeWidths widths;
-
-    int ElementWidth(char element) const;
-    int TotalWidth() const;
-};
 
 class TRLCustomBarcode : public TRLCustomControl {
   public:

@@ -1,6 +1,5 @@
-// A QR code control: the text of a dataset field as a QR code (error
-// correction level M, byte mode, the smallest version that holds the text,
-// the mask the symbology's penalty rules choose), drawn as one bit mask, not
+// A QR code control: the text of a dataset field as a QR code (encode_qr,
+// report/symbols/qr_symbol.h), drawn as one bit mask, not
 // as a picture, so that it stays sharp at any scale in the PDF, the preview
 // and print.
 //
@@ -16,17 +15,9 @@
 #include <string_view>
 
 #include "report/controls/controls.h"
-#include "report/page/graphic_object.h"
+#include "report/symbols/qr_symbol.h"
 
 namespace tarvek::report {
-
-// The light modules around the symbol on every side.
-inline constexpr int kQrQuietModules = 4;
-
-// The QR code of a text with its quiet zone: (17 + 4 × version + 8) cells
-// across and down, set for a dark module. Raises an error for a text too
-// long for any QR code.
-BitMask encode_qr(std::string_view text);
 
 class TRLCustomDBQRCode : public TRLCustomControl {
   public:

@@ -10,9 +10,6 @@
 
 namespace tarvek::report {
 
-BitMask::BitMask(int columns_, int rows_)
-    : columns(columns_), rows(rows_), bits(row_bytes() * static_cast<std::size_t>(rows_)) {}
-
 MetaColor MetaColor::from(Color c) {
     const Color rgb = resolve_color(c);
     return {red_of(rgb), green_of(rgb), blue_of(rgb)};

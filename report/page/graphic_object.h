@@ -97,33 +97,6 @@ enum TextFlag : unsigned {
     tfNeverBreak = 4,  // a split band must not cut this text
 };
 
-// A picture of one bit a cell, `columns` × `rows` cells, stretched over its
-// object's bounds, so that a cell may take a fraction of a pixel: a set bit
-// is painted in the object's brush colour, a clear one leaves what lies
-// beneath. Each row is packed into whole bytes, its first cell in the high
-// bit: as PDF image masks and monochrome images keep them.
-struct BitMask {
-    int columns = 0;
-    int rows = 0;
-    std::vector<std::uint8_t> bits;
-
-    BitMask() = default;
-    // All cells clear.
-    BitMask(int columns, int rows);
-    std::size_t row_bytes() const { return (static_cast<std::size_t>(columns) + 7) / 8; }
-    bool at(int row, int column) const {
-        return bits[static_cast<std::size_t>(row) * row_bytes() +
-                    static_cast<std::size_t>(column) / 8] &
-               (0x80u >> (column % 8));
-    }
-    void set(int row, int column) {
-        bits[static_cast<std::size_t>(row) * row_bytes() + static_cast<std::size_t>(column) / 8] |=
-            static_cast<std::uint8_t>(0x80u >> (column % 8));
-    }
-    bool empty() const { return columns == 0 || rows == 0; }
-    friend bool operator==(const BitMask&, const BitMask&) = default;
-};
-
 enum class ObjectKind {
     Text,
     Rectangle,

@@ -20,6 +20,7 @@
 
 #include "base/cp1252.h"
 #include "base/errors.h"
+#include "base/string_helpers.h"
 
 namespace tarvek::report {
 
@@ -46,14 +47,6 @@ using UniqueFace = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 using UniqueConfig = std::unique_ptr<FcConfig, ConfigDeleter>;
 using UniquePattern = std::unique_ptr<FcPattern, PatternDeleter>;
 using UniqueFontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 std::string describe(const std::string& name, unsigned style) {
     std::string out = "font \"" + name + "\"";
