@@ -44,10 +44,11 @@ int run_headless(Application& app, const std::vector<std::string>& arguments,
     // where the run's messages go, in the same form.
     struct EngineMessages {
         explicit EngineMessages(std::ostream& messages) {
-            report::set_message_handler(
-                [&messages](const std::string& text) { show_message(messages, text); });
+            report::engine_services().message_handler = [&messages](const std::string& text) {
+                show_message(messages, text);
+            };
         }
-        ~EngineMessages() { report::set_message_handler(nullptr); }
+        ~EngineMessages() { report::engine_services().message_handler = nullptr; }
         EngineMessages(const EngineMessages&) = delete;
         EngineMessages& operator=(const EngineMessages&) = delete;
     } engine_messages(messages);

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "base/errno_text.h"
 #include "base/errors.h"
 #include "base/hash.h"
+#include "base/new_file.h"
 
 namespace tarvek {
 
@@ -92,24 +92,25 @@ struct Temporary {
 // registered for removal on a termination signal before it exists.
 Temporary create_temporary(const fs::path& folder, const std::string& name,
                            std::unique_ptr<RemoveOnSignal>& on_signal) {
-    std::random_device random;
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string file_name = kTemporaryPrefix;
-        for (std::size_t i = 0; i < kTemporaryLetters; ++i)
-            file_name += kLetters[random() % (sizeof kLetters - 1)];
-        file_name += '-';
-        file_name += name;
-        std::string path = (folder / file_name).string();
-        on_signal = std::make_unique<RemoveOnSignal>(path);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return Temporary{std::move(path), fd};
-        const int error = errno;
-        on_signal.reset();
-        if (error != EEXIST) {
-            throw Error(utf8_to_cp1252("o arquivo " + path + " não pôde ser criado (") +
-                        errno_text(error) + ")");
-        }
+    const NewFile file = create_file_named_at_random(
+        folder,
+        [&name](std::uint64_t number) {
+            std::string file_name = kTemporaryPrefix;
+            for (std::size_t i = 0; i < kTemporaryLetters; ++i) {
+                file_name += kLetters[number % (sizeof kLetters - 1)];
+                number /= sizeof kLetters - 1;
+            }
+            return file_name + '-' + name;
+        },
+        O_WRONLY | O_CLOEXEC, 0666,
+        {.claimed =
+             [&](const std::string& path) { on_signal = std::make_unique<RemoveOnSignal>(path); },
+         .released = [&] { on_signal.reset(); }});
+    if (file.fd >= 0) return Temporary{file.path, file.fd};
+    if (file.error != EEXIST) {
+        throw Error(utf8_to_cp1252("o arquivo " + file.path + " não pôde ser criado (") +
+                    errno_text(file.error) + ")");
     }
     throw Error(
         utf8_to_cp1252("nenhum nome livre para um arquivo temporário em " + folder.string()));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 #include "base/cp1252.h"
 #include "report/controls/barcode.h"
@@ -251,6 +252,59 @@ ControlDesign& find_design(std::vector<ControlDesign>& designs, const std::strin
     return (*list)[index];
 }
 
+namespace {
+
+// The members of a design a change may declare together under one name.
+template <auto... Members>
+struct DesignAspect {
+    static constexpr std::size_t kMembers = sizeof...(Members);
+    const char* name;
+    bool differs(const ControlDesign& a, const ControlDesign& b) const {
+        return ((a.*Members != b.*Members) || ...);
+    }
+};
+
+using D = ControlDesign;
+// Every member of a design but its kind, name and children (checked apart)
+// belongs to one aspect.
+constexpr std::tuple kDesignAspects{
+    DesignAspect<&D::left>{"left"},
+    DesignAspect<&D::top>{"top"},
+    DesignAspect<&D::width>{"width"},
+    DesignAspect<&D::height>{"height"},
+    DesignAspect<&D::text, &D::source, &D::lines>{"content"},
+    DesignAspect<&D::font_height, &D::font_name, &D::font_style>{"font"},
+    DesignAspect<&D::border_sides, &D::border_fixed_bottom, &D::border_style>{"borders"},
+    DesignAspect<&D::alignment, &D::text_layout, &D::align, &D::auto_size_off, &D::site_expander,
+                 &D::no_site_expander, &D::hidden, &D::stretch, &D::transparent_off, &D::color,
+                 &D::has_color, &D::band_type, &D::barcode_ratio, &D::wrap_anywhere,
+                 &D::shrink_down_to>{"other"},
+};
+
+// Converts to any member's type, to count an aggregate's members.
+struct AnyMember {
+    template <typename T>
+    operator T() const;  // NOLINT(google-explicit-constructor): only ever unevaluated
+};
+
+template <typename T, typename... Taken>
+constexpr std::size_t member_count() {
+    if constexpr (requires { T{Taken{}..., AnyMember{}}; }) {
+        return member_count<T, Taken..., AnyMember>();
+    } else {
+        return sizeof...(Taken);
+    }
+}
+
+constexpr std::size_t kCheckedApart = 3;  // kind, name, children
+static_assert(std::apply([](const auto&... aspect) { return (aspect.kMembers + ...); },
+                         kDesignAspects) +
+                      kCheckedApart ==
+                  member_count<ControlDesign>(),
+              "a member of ControlDesign belongs to no aspect of change_design");
+
+}  // namespace
+
 void change_design(std::vector<ControlDesign>& designs, const std::string& differs_in,
                    ControlDesign changed) {
     ControlDesign& original = find_design(designs, changed.name);
@@ -258,29 +312,14 @@ void change_design(std::vector<ControlDesign>& designs, const std::string& diffe
         throw std::logic_error("layout: control " + changed.name + " " + why);
     };
     if (original.kind != changed.kind) fail("changes its kind");
-
-    const ControlDesign& a = original;
-    const ControlDesign& b = changed;
-    const std::pair<const char*, bool> aspects[] = {
-        {"left", a.left != b.left},
-        {"top", a.top != b.top},
-        {"width", a.width != b.width},
-        {"height", a.height != b.height},
-        {"content", a.text != b.text || a.lines != b.lines},
-        {"font", a.font_height != b.font_height || a.font_name != b.font_name ||
-                     a.font_style != b.font_style},
-        {"borders", a.border_sides != b.border_sides ||
-                        a.border_fixed_bottom != b.border_fixed_bottom ||
-                        a.border_style != b.border_style},
-        {"other", a.alignment != b.alignment || a.text_layout != b.text_layout ||
-                      a.align != b.align || a.auto_size_off != b.auto_size_off ||
-                      a.site_expander != b.site_expander ||
-                      a.no_site_expander != b.no_site_expander || a.hidden != b.hidden ||
-                      a.stretch != b.stretch || a.transparent_off != b.transparent_off ||
-                      a.color != b.color || a.has_color != b.has_color ||
-                      a.band_type != b.band_type || a.barcode_ratio != b.barcode_ratio ||
-                      a.wrap_anywhere != b.wrap_anywhere || a.shrink_down_to != b.shrink_down_to},
+    const auto for_each_aspect = [&](const auto& visit) {
+        std::apply(
+            [&](const auto&... aspect) {
+                (visit(aspect.name, aspect.differs(original, changed)), ...);
+            },
+            kDesignAspects);
     };
+
     std::vector<std::string> declared;
     std::string word;
     for (std::size_t i = 0; i <= differs_in.size(); ++i) {
@@ -293,15 +332,15 @@ void change_design(std::vector<ControlDesign>& designs, const std::string& diffe
     }
     for (const std::string& w : declared) {
         bool known = false;
-        for (const auto& [aspect, differs] : aspects) known = known || w == aspect;
+        for_each_aspect([&](const char* aspect, bool) { known = known || w == aspect; });
         if (!known) fail("names an unknown aspect \"" + w + "\"");
     }
-    for (const auto& [aspect, differs] : aspects) {
+    for_each_aspect([&](const char* aspect, bool differs) {
         const bool named = std::find(declared.begin(), declared.end(), aspect) != declared.end();
         if (differs && !named)
             fail(std::string("differs in ") + aspect + ", which is not declared");
         if (!differs && named) fail(std::string("does not differ in ") + aspect);
-    }
+    });
 
     if (changed.children.empty()) changed.children = std::move(original.children);
     original = std::move(changed);

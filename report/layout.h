@@ -177,11 +177,13 @@ ControlDesign& find_design(std::vector<ControlDesign>& designs, const std::strin
 // Puts `changed` in the place of the control of its name (same creation
 // order), keeping that control's children when `changed` declares none.
 // `differs_in` names, separated by commas, every aspect in which `changed`
-// differs from the control it replaces: left, top, width, height, content,
-// font, borders, other (alignment, sizing, behaviour, visibility, picture
-// scaling, colour, band type, barcode ratio). Any other difference, or a
-// named aspect that does not differ, raises std::logic_error, so the call
-// holds exactly against a table of differences. The kind may not change.
+// differs from the control it replaces: left, top, width, height, content
+// (text, lines, data source), font, borders, other (alignment, sizing,
+// behaviour, visibility, colour, band type, barcode ratio, wrapping,
+// shrinking). Any other difference, or a named aspect that does not differ,
+// raises std::logic_error, so the call holds exactly against a table of
+// differences; every member of a design belongs to one aspect, or the
+// engine does not compile. The kind may not change.
 void change_design(std::vector<ControlDesign>& designs, const std::string& differs_in,
                    ControlDesign changed);
 // Removes the named controls, with their children.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <iostream>
 #include <limits>
 
 #include "base/cp1252.h"
@@ -15,9 +14,6 @@
 namespace tarvek::report {
 
 namespace {
-
-ProgressFactory progress_factory;
-MessageHandler message_handler;
 
 std::string four_decimals(double mm) {
     // Independent of the C locale, which a user interface may have changed.
@@ -41,30 +37,6 @@ std::string program_path() {
 }
 
 }  // namespace
-
-void set_progress_factory(ProgressFactory factory) {
-    progress_factory = std::move(factory);
-}
-
-std::unique_ptr<ProgressSink> make_progress() {
-    return progress_factory ? progress_factory() : nullptr;
-}
-
-bool progress_windows_shown() {
-    return static_cast<bool>(progress_factory);
-}
-
-void set_message_handler(MessageHandler handler) {
-    message_handler = std::move(handler);
-}
-
-void show_message(const std::string& text) {
-    if (message_handler) {
-        message_handler(text);
-    } else {
-        std::cerr << cp1252_to_utf8(text) << std::endl;
-    }
-}
 
 // --- page setup ------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "report/controls/controls.h"
 #include "report/page/page_store.h"
+#include "report/services.h"
 
 namespace tarvek::report {
 
@@ -57,39 +58,9 @@ struct TRLPreviewOptions {
     TRLWindowState WindowState = wsMaximized;
 };
 
-// What the engine asks of a progress window while it works. The core has no
-// window; the user-interface layer installs one.
-class ProgressSink {
-  public:
-    virtual ~ProgressSink() = default;
-    virtual void Start(const std::string& caption, int maximum) = 0;
-    virtual void Step(const std::string& text) = 0;
-    virtual bool Canceled() = 0;
-    virtual void Finish() = 0;
-};
-
-// Creates the progress windows; none by default.
-using ProgressFactory = std::function<std::unique_ptr<ProgressSink>()>;
-void set_progress_factory(ProgressFactory factory);
-std::unique_ptr<ProgressSink> make_progress();
-// Whether make_progress() gives windows.
-bool progress_windows_shown();
-
-// Shows a message to the user (a modal box where there is a screen). The
-// default writes it to standard error. Texts are Windows-1252.
-using MessageHandler = std::function<void(const std::string& text)>;
-void set_message_handler(MessageHandler handler);
-void show_message(const std::string& text);
-
 // What the user is told of an error that stopped a report's preparation:
 // "<report>: <preparation error>\r\n<kind>(<message>)", Windows-1252.
 std::string preparation_message(const std::string& report_name, const std::exception& error);
-
-// Opens a preview window on a page collection and returns at once; the
-// window shares ownership of the pages until it closes. Installed by the
-// user-interface layer; none by default.
-using PreviewOpener = std::function<void(std::shared_ptr<GraphicStorage> pages)>;
-void set_preview_opener(PreviewOpener opener);
 
 // Ends a preparation without a message (the user canceled).
 class AbortError : public std::exception {

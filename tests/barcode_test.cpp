@@ -100,7 +100,9 @@ struct BoletoDoc {
         report.DataSource = &source;
         report.ShowProgress = false;
         report.SetTitle("Teste");
-        set_message_handler([this](const std::string& text) { messages.push_back(text); });
+        engine_services().message_handler = [this](const std::string& text) {
+            messages.push_back(text);
+        };
         FormatSettings::set_current(
             FormatSettings::for_locale("pt_BR.UTF-8", "pt_BR.UTF-8", "pt_BR.UTF-8"));
         band = &report.Add(std::make_unique<TRLBand>("RLBand2"));
@@ -112,7 +114,7 @@ struct BoletoDoc {
         barcode->SetRatio(3.0);
     }
     ~BoletoDoc() {
-        set_message_handler(nullptr);
+        engine_services().message_handler = nullptr;
         FormatSettings::set_current(FormatSettings::from_environment());
     }
     void rows(const std::vector<std::string>& codes) {

@@ -296,9 +296,11 @@ struct ScriptedProgress : ProgressSink {
 struct ProgressScope {
     ScriptedProgress::Log log;
     ProgressScope() {
-        set_progress_factory([this] { return std::make_unique<ScriptedProgress>(log); });
+        engine_services().progress_factory = [this] {
+            return std::make_unique<ScriptedProgress>(log);
+        };
     }
-    ~ProgressScope() { set_progress_factory(nullptr); }
+    ~ProgressScope() { engine_services().progress_factory = nullptr; }
 };
 
 TEST(PdfFilterPages, RangeIsClippedAndPagesComeInOrder) {

@@ -146,7 +146,9 @@ class GuiTest : public ::testing::Test {
             FormatSettings::for_locale("pt_BR.UTF-8", "pt_BR.UTF-8", "pt_BR.UTF-8"));
         install_qt_engine_services();
         // A message box would wait for a click: collect the messages instead.
-        set_message_handler([this](const std::string& text) { messages.push_back(text); });
+        engine_services().message_handler = [this](const std::string& text) {
+            messages.push_back(text);
+        };
         PreviewWindow::set_default_window_state(Qt::WindowMaximized);
     }
     void TearDown() override {
@@ -444,7 +446,7 @@ TEST_F(GuiTest, CancelingThePrintProgressEndsTheJobAfterThePage) {
         void Finish() override {}
     };
     std::string caption;
-    set_progress_factory([&] { return std::make_unique<CancelAtOnce>(&caption); });
+    engine_services().progress_factory = [&] { return std::make_unique<CancelAtOnce>(&caption); };
     PdfPrinter out;
     EXPECT_TRUE(print_pages(numbered_pages(4), {}, out.printer));
     EXPECT_EQ(caption, EngineTexts::portuguese().saving);
@@ -501,7 +503,7 @@ TEST_F(GuiTest, FailedPreparationOpensNoWindow) {
 }
 
 TEST_F(GuiTest, PreviewWithoutAnOpenerIsAnError) {
-    set_preview_opener(nullptr);
+    engine_services().preview_opener = nullptr;
     SmallReport doc(1);
     try {
         doc.report->Preview();

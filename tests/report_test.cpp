@@ -681,10 +681,11 @@ TEST(ReportGeneration, EachPreparationMakesAFreshPageCollection) {
     doc.build({band("detalhe", 38, 38, 718, 600, {dbtext("d", 0, 0, 50, 12, "NOME").font(9)})});
     doc.rows(3);
     std::vector<std::shared_ptr<GraphicStorage>> shown;
-    set_preview_opener(
-        [&shown](std::shared_ptr<GraphicStorage> pages) { shown.push_back(std::move(pages)); });
+    engine_services().preview_opener = [&shown](std::shared_ptr<GraphicStorage> pages) {
+        shown.push_back(std::move(pages));
+    };
     struct ResetOpener {
-        ~ResetOpener() { set_preview_opener(nullptr); }
+        ~ResetOpener() { engine_services().preview_opener = nullptr; }
     } reset;
 
     ASSERT_TRUE(doc.report.Preview());
@@ -709,9 +710,11 @@ TEST(ReportGeneration, ProgressRunsOverTheRecordCount) {
     };
     int maximum = -1;
     int steps = 0;
-    set_progress_factory([&] { return std::make_unique<Progress>(&maximum, &steps); });
+    engine_services().progress_factory = [&] {
+        return std::make_unique<Progress>(&maximum, &steps);
+    };
     struct ResetFactory {
-        ~ResetFactory() { set_progress_factory(nullptr); }
+        ~ResetFactory() { engine_services().progress_factory = nullptr; }
     } reset;
 
     Doc doc;

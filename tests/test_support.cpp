@@ -111,15 +111,18 @@ InProcessRuns::InProcessRuns(const std::string& home,
     setenv("HOME", home.c_str(), 1);
     FormatSettings::set_current(
         FormatSettings::for_locale("pt_BR.UTF-8", "pt_BR.UTF-8", "pt_BR.UTF-8"));
-    report::set_preview_opener([&previews](const std::shared_ptr<report::GraphicStorage>& pages) {
-        previews.push_back(pages);
-    });
-    report::set_message_handler([&messages](const std::string& text) { messages.push_back(text); });
+    report::engine_services().preview_opener =
+        [&previews](const std::shared_ptr<report::GraphicStorage>& pages) {
+            previews.push_back(pages);
+        };
+    report::engine_services().message_handler = [&messages](const std::string& text) {
+        messages.push_back(text);
+    };
 }
 
 InProcessRuns::~InProcessRuns() {
-    report::set_preview_opener(nullptr);
-    report::set_message_handler(nullptr);
+    report::engine_services().preview_opener = nullptr;
+    report::engine_services().message_handler = nullptr;
     FormatSettings::set_current(FormatSettings::from_environment());
     if (had_home_) {
         setenv("HOME", old_home_.c_str(), 1);

@@ -28,9 +28,9 @@ int run_gui(Application& app, const std::vector<std::string>& arguments,
     window.show();
     const int code = QApplication::exec();
     // Nothing may reach a Qt window once the Qt application is gone.
-    report::set_preview_opener(nullptr);
-    report::set_progress_factory(nullptr);
-    report::set_message_handler(nullptr);
+    report::engine_services().preview_opener = nullptr;
+    report::engine_services().progress_factory = nullptr;
+    report::engine_services().message_handler = nullptr;
     return code;
 }
 

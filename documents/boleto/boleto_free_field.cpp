@@ -10,8 +10,7 @@ namespace tarvek {
 namespace {
 
 bool all_digits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), is_ascii_digit);
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_ascii_digit);
 }
 
 std::string_view trimmed(std::string_view text) {

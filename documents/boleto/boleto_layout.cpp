@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/string_helpers.h"
+#include "documents/layout_report.h"
 
 namespace tarvek {
 
@@ -104,16 +105,7 @@ TfrmBoletoLayout::TfrmBoletoLayout(std::string form_name, TdtmEmail& dtm, const 
     qryBoleto.set_unidirectional(true);
 
     // A4 portrait, the engine's margins, Arial 13 px.
-    Boleto.OwnerName = name_;
-    Boleto.DataSource = &dtsboleto;
-    Boleto.SaveFilter = &RLPDFFilter1;
-    Boleto.SetTitle("Boleto");
-    Boleto.PreviewOptions.Caption = "Boleto";
-    report::Font font;
-    font.name = "Arial";
-    font.height = -13;
-    Boleto.SetFont(font);
-    RLPDFFilter1.DisplayName = "Documento PDF";
+    setup_layout_report(Boleto, name_, &dtsboleto, RLPDFFilter1, "Boleto");
 }
 
 TfrmBoletoLayout::~TfrmBoletoLayout() = default;

@@ -4,6 +4,8 @@
 
 #include "documents/boleto/bank_logos.h"
 #include "documents/boleto/boleto_bradesco.h"
+#include "report/page/line_wrap.h"
+#include "report/services.h"
 #include "report/text/text_metrics.h"
 
 namespace tarvek {
@@ -128,7 +130,7 @@ void TfrmBoletoSicoob::KeepCompactRowsTogether(TfrmBoletoLayout& form) {
         beside_pix ? kSignatureLinesBesidePix : kSignatureLines;
     if (signature.Lines() != signature_lines) signature.SetLines(signature_lines);
     if (!beside_pix) return;
-    TextMetrics& metrics = TextMetrics::instance();
+    TextMetrics& metrics = engine_services().metrics();
     const std::vector<std::string>& lines = data.Lines();
     // Lines wrap inside the memo's print area, as it prints them.
     const Rect area = data.PrintClientRect();

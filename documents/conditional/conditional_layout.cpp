@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "data/firebird/dtm_email.h"
+#include "documents/layout_report.h"
 #include "report/layout.h"
 
 namespace tarvek {
@@ -189,28 +190,18 @@ TfrmCondicinal_Mod_1::TfrmCondicinal_Mod_1(TdtmEmail& dtm)
     tblItens.declare_field(item("id_lin", FieldType::Integer));
 
     // Half an A4 sheet; the item table may switch it to a whole one.
-    Modelo1.OwnerName = kName;
-    Modelo1.DataSource = &dtsItenscond;
-    Modelo1.SaveFilter = &RLPDFFilter1;
-    Modelo1.SetTitle("Boleto");
-    Modelo1.PreviewOptions.Caption = "Venda";
+    setup_layout_report(Modelo1, kName, &dtsItenscond, RLPDFFilter1, "Venda");
     Modelo1.PageSetup().SetPaperSize(fpCustom);
     Modelo1.PageSetup().SetPaperWidth(210.0);
     Modelo1.PageSetup().SetPaperHeight(148.0);
     Modelo1.Margins.TopMargin = 9.0;
     Modelo1.Margins.BottomMargin = 9.0;
     Modelo1.Borders().SetSides(sdAll);
-    Font font;
-    font.name = "Arial";
-    font.height = -13;
-    Modelo1.SetFont(font);
 
     // The item band reads the item table, the others the package.
     build_layout(Modelo1, {title_band()}, &dtsCondicinal);
     build_layout(Modelo1, {item_band()}, &dtsItenscond);
     build_layout(Modelo1, {footer_band()}, &dtsCondicinal);
-
-    RLPDFFilter1.DisplayName = "Documento PDF";
 }
 
 TfrmCondicinal_Mod_1::~TfrmCondicinal_Mod_1() = default;

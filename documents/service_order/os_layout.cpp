@@ -1,6 +1,7 @@
 #include "documents/service_order/os_layout.h"
 
 #include "base/errors.h"
+#include "documents/layout_report.h"
 #include "documents/service_order/item_table.h"
 
 namespace tarvek {
@@ -78,22 +79,13 @@ TfrmOSLayout::TfrmOSLayout(std::string form_name, TdtmEmail& dtm)
           "FONE2", "FAX1", "FAX2", "CELULAR", "CONTATO", "EMAIL"}) {
         qryCliente.declare_field(FieldDef{.name = name, .type = FieldType::Text});
     }
-    RLPDFFilter1.DisplayName = "Documento PDF";
 }
 
 TfrmOSLayout::~TfrmOSLayout() = default;
 
 void TfrmOSLayout::setup_report(report::TRLReport& report, report::TDataSource* source) {
-    report.OwnerName = name_;
-    report.DataSource = source;
-    report.SaveFilter = &RLPDFFilter1;
+    setup_layout_report(report, name_, source, RLPDFFilter1, "Boleto");
     report.Borders().SetSides(report::sdAll);
-    report.SetTitle("Boleto");
-    report.PreviewOptions.Caption = "Boleto";
-    report::Font font;
-    font.name = "Arial";
-    font.height = -13;
-    report.SetFont(font);
 }
 
 TfrmOSItensLayout::TfrmOSItensLayout(std::string form_name, TdtmEmail& dtm)

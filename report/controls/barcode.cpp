@@ -13,6 +13,7 @@
 
 #include "base/errors.h"
 #include "base/string_helpers.h"
+#include "report/services.h"
 #include "report/symbols/barcode_raster.h"
 #include "report/text/engine_texts.h"
 #include "report/text/text_metrics.h"
@@ -105,7 +106,7 @@ Picture TRLCustomBarcode::RenderBitmap(const std::string& text, int width, int h
     BarcodeRaster canvas(width, height, background);
     Rect bars{0, 0, width, height};
 
-    TextMetrics& metrics = TextMetrics::instance();
+    TextMetrics& metrics = engine_services().metrics();
     const report::Font& font = GetFont();
     if (show_text_ != boNone) {
         const int blank_height = metrics.line_height(font);

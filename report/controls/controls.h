@@ -19,6 +19,7 @@
 #include "data/dataset.h"
 #include "report/graphics.h"
 #include "report/page/graphic_surface.h"
+#include "report/page/line_wrap.h"
 #include "report/page/picture.h"
 
 namespace tarvek::report {
@@ -326,19 +327,6 @@ class TRLDBText : public TRLCustomDBText {
     const char* ClassName() const override { return "TRLDBText"; }
 };
 
-// Where WrapText may end a line.
-enum class WrapAt : std::uint8_t {
-    // At blanks, which the break swallows; a word wider than the box stands
-    // alone on its line and runs past it.
-    Blanks,
-    // Between any two characters, blanks kept: for a code or a key, where a
-    // blank is a character like any other. A line neither starts nor ends
-    // with a blank, nor ends with a hyphen, where it can help it, so that
-    // copying the text back keeps them (text extractors join a line that
-    // ends in a hyphen to the next one without it).
-    AnyCharacter,
-};
-
 // Multi-line, word-wrapped text.
 class TRLCustomMultiLine : public TRLCustomControl {
   public:
@@ -562,17 +550,5 @@ class TRLBand : public TRLCustomBand {
     using TRLCustomBand::TRLCustomBand;
     const char* ClassName() const override { return "TRLBand"; }
 };
-
-// Breaks `text` into lines that, placed with `alignment` in a box
-// `max_width` pixels wide, end inside it in every output (DrawnExtent),
-// ending lines where `wrap_at` allows. `paragraph_ends`, when given,
-// receives for each line whether a break or the end of the text ended it
-// (rather than wrapping).
-std::vector<std::string> WrapText(const std::string& text, int max_width, const report::Font& font,
-                                  TextAlignment alignment = TextAlignment::Left,
-                                  std::vector<bool>* paragraph_ends = nullptr,
-                                  WrapAt wrap_at = WrapAt::Blanks);
-
-inline constexpr int kNoWrapWidth = 1073741823;
 
 }  // namespace tarvek::report

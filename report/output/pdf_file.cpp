@@ -13,6 +13,7 @@
 
 #include <libdeflate.h>
 
+#include "base/errno_text.h"
 #include "base/errors.h"
 #include "report/output/pdf_filter.h"
 
@@ -113,7 +114,7 @@ OutputFile::OutputFile(const std::string& path, int descriptor)
         }
     }
     if (!f) {
-        throw Error("Cannot create file \"" + path + "\". " + std::strerror(errno));
+        throw Error("Cannot create file \"" + path + "\". " + errno_text(errno));
     }
     file_.reset(f);
     std::setvbuf(f, nullptr, _IONBF, 0);  // buffered here, in large blocks
@@ -152,7 +153,7 @@ void OutputFile::flush() noexcept {
 }
 
 void OutputFile::fail(int error) const {
-    throw Error("Cannot write file \"" + path_ + "\". " + std::strerror(error));
+    throw Error("Cannot write file \"" + path_ + "\". " + errno_text(error));
 }
 
 // --- objects -----------------------------------------------------------------

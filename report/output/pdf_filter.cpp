@@ -11,6 +11,7 @@
 #include "report/output/detail/pdf_images.h"
 #include "report/output/detail/pdf_page_operators.h"
 #include "report/page/page_store.h"
+#include "report/services.h"
 #include "report/text/engine_texts.h"
 #include "report/text/text_metrics.h"
 
@@ -180,7 +181,7 @@ TRLPDFFilter::~TRLPDFFilter() = default;
 
 void TRLPDFFilter::InternalBeginDoc() {
     writer_.reset();
-    TextMetrics& metrics = metrics_ ? *metrics_ : TextMetrics::instance();
+    TextMetrics& metrics = metrics_ ? *metrics_ : engine_services().metrics();
     test_stop_point("document-started");
     auto writer = std::make_unique<Writer>(FileName, FileDescriptor, metrics, ImageFormat);
     writer->begin(DocumentInfo, clock_ ? clock_() : local_timestamp());

@@ -58,7 +58,7 @@ class TRLPDFFilter : public TRLCustomSaveFilter {
 
     // Where /CreationDate comes from; an empty clock means the local time.
     void SetClock(Clock clock) { clock_ = std::move(clock); }
-    // Text measurement and font metrics; nullptr means TextMetrics::instance().
+    // Text measurement and font metrics; nullptr means the engine's (engine_services().metrics()).
     void SetTextMetrics(TextMetrics* metrics) { metrics_ = metrics; }
 
   protected:

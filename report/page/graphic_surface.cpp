@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "report/page/graphic_surface.h"
+#include "report/services.h"
 #include "report/text/text_metrics.h"
 
 namespace tarvek::report {
@@ -82,7 +83,7 @@ std::string GraphicSurface::justified(const std::string& text, int x, int right)
         }
         return out + text.substr(last + 1);
     };
-    TextMetrics& metrics = TextMetrics::instance();
+    TextMetrics& metrics = engine_services().metrics();
     const int blank = metrics.text_width(font, " ");
     if (blank <= 0) return text;
     const double limit = right - blank / 2.0;

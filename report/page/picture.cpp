@@ -10,13 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "base/cp1252.h"
+#include "base/errno_text.h"
 #include "base/errors.h"
 
 namespace tarvek::report {
@@ -272,7 +272,7 @@ Picture Picture::from_file_data(const std::string& bytes, const std::string& sou
 Picture Picture::from_file(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          &std::fclose);
-    if (!file) unreadable(path, std::strerror(errno));
+    if (!file) unreadable(path, errno_text(errno));
     // Nothing is read of a file larger than any picture may be.
     struct stat status {};
     if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -309,7 +309,7 @@ Picture Picture::from_file(const std::string& path) {
             }
         }
     }
-    if (std::ferror(file.get())) unreadable(path, std::strerror(errno));
+    if (std::ferror(file.get())) unreadable(path, errno_text(errno));
     return from_file_data(bytes, path);
 }
 

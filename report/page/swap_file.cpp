@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <system_error>
 
 #include "base/errno_text.h"
 #include "base/errors.h"
+#include "base/new_file.h"
 
 namespace tarvek::report {
 
@@ -29,25 +29,25 @@ SwapFile::SwapFile() {
         throw Error("Cannot create the page swap file in " + folder.string() + ": " +
                     errno_text(errno));
     }
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::uint64_t number = (static_cast<std::uint64_t>(random()) << 32) ^ random();
-        char name[64];
-        std::snprintf(name, sizeof name, "tarvek-pages-%016llx.swp",
-                      static_cast<unsigned long long>(number));
-        const std::filesystem::path candidate = folder / name;
-        fd_ = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            ::unlink(candidate.c_str());
-            return;
-        }
-        if (errno != EEXIST) {
-            throw Error("Cannot create the page swap file " + candidate.string() + ": " +
-                        errno_text(errno));
-        }
+    const NewFile file = create_file_named_at_random(
+        folder,
+        [](std::uint64_t number) {
+            char name[64];
+            std::snprintf(name, sizeof name, "tarvek-pages-%016llx.swp",
+                          static_cast<unsigned long long>(number));
+            return std::string(name);
+        },
+        O_RDWR | O_CLOEXEC, 0600);
+    if (file.fd < 0 && file.error == EEXIST) {
+        throw Error("Cannot create the page swap file in " + folder.string() +
+                    ": every name tried already exists");
     }
-    throw Error("Cannot create the page swap file in " + folder.string() +
-                ": every name tried already exists");
+    if (file.fd < 0) {
+        throw Error("Cannot create the page swap file " + file.path + ": " +
+                    errno_text(file.error));
+    }
+    fd_ = file.fd;
+    ::unlink(file.path.c_str());
 }
 
 SwapFile::~SwapFile() {

@@ -17,6 +17,7 @@
 #include "base/cp1252.h"
 #include "report/page/picture.h"
 #include "report/page/text_placement.h"
+#include "report/services.h"
 #include "report/text/text_metrics.h"
 
 namespace tarvek::report {
@@ -160,7 +161,7 @@ const QImage& PagePainter::picture(const Picture& source) {
 void PagePainter::paint(QPainter& painter, const GraphicSurface& page,
                         const Macros* collection_macros, const QRectF& target) {
     if (page.width <= 0 || page.height <= 0 || target.isEmpty()) return;
-    TextMetrics& metrics = metrics_ ? *metrics_ : TextMetrics::instance();
+    TextMetrics& metrics = metrics_ ? *metrics_ : engine_services().metrics();
     const Mapping map{target, target.width() / page.width, target.height() / page.height};
     QPaintDevice& device = *painter.device();
     const int device_type = device.devType();

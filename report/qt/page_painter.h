@@ -31,7 +31,7 @@ class TextMetrics;
 
 class PagePainter {
   public:
-    // nullptr means TextMetrics::instance(); a given service must outlive
+    // nullptr means the engine's (engine_services().metrics()); a given service must outlive
     // the painter.
     explicit PagePainter(TextMetrics* metrics = nullptr);
 

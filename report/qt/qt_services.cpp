@@ -69,12 +69,13 @@ class DialogProgress : public ProgressSink {
 
 void install_qt_engine_services() {
     std::setlocale(LC_NUMERIC, "C");
-    set_progress_factory([] { return std::make_unique<DialogProgress>(); });
-    set_message_handler([](const std::string& text) {
+    engine_services().progress_factory = [] { return std::make_unique<DialogProgress>(); };
+    engine_services().message_handler = [](const std::string& text) {
         QMessageBox::information(nullptr, QCoreApplication::applicationName(), from_cp1252(text));
-    });
-    set_preview_opener(
-        [](std::shared_ptr<GraphicStorage> pages) { PreviewWindow::open(std::move(pages)); });
+    };
+    engine_services().preview_opener = [](std::shared_ptr<GraphicStorage> pages) {
+        PreviewWindow::open(std::move(pages));
+    };
 }
 
 }  // namespace tarvek::report

@@ -2,6 +2,7 @@
 
 #include "base/cp1252.h"
 #include "base/format.h"
+#include "report/services.h"
 
 namespace tarvek::report {
 
@@ -86,7 +87,7 @@ const EngineTexts& EngineTexts::english() {
 }
 
 const EngineTexts& EngineTexts::current() {
-    return FormatSettings::current().portuguese ? portuguese() : english();
+    return engine_services().formats().portuguese ? portuguese() : english();
 }
 
 }  // namespace tarvek::report
