@@ -3,7 +3,9 @@
 // to the raster.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "report/graphics.h"
