@@ -29,6 +29,7 @@
 #include "report/output/filters.h"
 #include "report/output/pdf_filter.h"
 #include "report/report.h"
+#include "report/services.h"
 #include "report/text/engine_texts.h"
 #include "report/text/text_metrics.h"
 
@@ -583,7 +584,10 @@ TEST(PdfFonts, FontWithoutOutlineMetricsFailsAtTheEnd) {
     TempDir dir;
     TRLPDFFilter filter;
     NoOutlineMetrics metrics;
-    filter.SetTextMetrics(&metrics);
+    engine_services().text_metrics = &metrics;
+    struct Restore {
+        ~Restore() { engine_services().text_metrics = nullptr; }
+    } restore;
     auto pages = std::make_shared<GraphicStorage>();
     pages->add(page_of_texts({{"Arial", 0}, {"Bitmapada", 0}}));
     const std::string path = dir.file("bitmap.pdf");

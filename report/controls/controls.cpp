@@ -6,7 +6,6 @@
 
 #include "base/errors.h"
 #include "base/string_helpers.h"
-#include "report/page/text_placement.h"
 #include "report/services.h"
 #include "report/text/engine_texts.h"
 #include "report/text/text_metrics.h"

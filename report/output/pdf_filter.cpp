@@ -181,9 +181,9 @@ TRLPDFFilter::~TRLPDFFilter() = default;
 
 void TRLPDFFilter::InternalBeginDoc() {
     writer_.reset();
-    TextMetrics& metrics = metrics_ ? *metrics_ : engine_services().metrics();
     test_stop_point("document-started");
-    auto writer = std::make_unique<Writer>(FileName, FileDescriptor, metrics, ImageFormat);
+    auto writer = std::make_unique<Writer>(FileName, FileDescriptor, engine_services().metrics(),
+                                           ImageFormat);
     writer->begin(DocumentInfo, clock_ ? clock_() : local_timestamp());
     writer_ = std::move(writer);
 }

@@ -8,8 +8,8 @@
 // Ownership: the filter is owned by whoever created it (a layout form, whose
 // report names it as its save filter). The open file and the writer's tables exist only between
 // begin and end of a document; only object offsets and the font, image and page lists are kept,
-// never page contents. The text measurement service given to SetTextMetrics
-// is borrowed and must outlive the filter's documents.
+// never page contents. Texts are measured with the engine's text service
+// (services.h).
 //
 // Errors (tarvek::Error): the file cannot be created, "Cannot create file
 // "<path>". <reason>", raised before anything is written; a write failure;
@@ -25,8 +25,6 @@
 #include "report/output/filters.h"
 
 namespace tarvek::report {
-
-class TextMetrics;
 
 enum TRLPDFFilterImageFormat { ifBitmap, ifJPeg, ifOriginal };
 
@@ -58,8 +56,6 @@ class TRLPDFFilter : public TRLCustomSaveFilter {
 
     // Where /CreationDate comes from; an empty clock means the local time.
     void SetClock(Clock clock) { clock_ = std::move(clock); }
-    // Text measurement and font metrics; nullptr means the engine's (engine_services().metrics()).
-    void SetTextMetrics(TextMetrics* metrics) { metrics_ = metrics; }
 
   protected:
     void InternalBeginDoc() override;
@@ -71,7 +67,6 @@ class TRLPDFFilter : public TRLCustomSaveFilter {
     class Writer;
     std::unique_ptr<Writer> writer_;
     Clock clock_;
-    TextMetrics* metrics_ = nullptr;
 };
 
 // A real number as the writer prints it: four decimals, then trailing zeros

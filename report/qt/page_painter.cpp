@@ -149,8 +149,6 @@ double em_pixels(const Font& font, const QPaintDevice& device) {
 
 }  // namespace
 
-PagePainter::PagePainter(TextMetrics* metrics) : metrics_(metrics) {}
-
 const QImage& PagePainter::picture(const Picture& source) {
     auto found = pictures_.find(source.id());
     if (found != pictures_.end()) return found->second;
@@ -161,7 +159,7 @@ const QImage& PagePainter::picture(const Picture& source) {
 void PagePainter::paint(QPainter& painter, const GraphicSurface& page,
                         const Macros* collection_macros, const QRectF& target) {
     if (page.width <= 0 || page.height <= 0 || target.isEmpty()) return;
-    TextMetrics& metrics = metrics_ ? *metrics_ : engine_services().metrics();
+    TextMetrics& metrics = engine_services().metrics();
     const Mapping map{target, target.width() / page.width, target.height() / page.height};
     QPaintDevice& device = *painter.device();
     const int device_type = device.devType();

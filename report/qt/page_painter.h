@@ -27,14 +27,8 @@ class QPainter;
 
 namespace tarvek::report {
 
-class TextMetrics;
-
 class PagePainter {
   public:
-    // nullptr means the engine's (engine_services().metrics()); a given service must outlive
-    // the painter.
-    explicit PagePainter(TextMetrics* metrics = nullptr);
-
     // Draws `page` into `target` (device coordinates): report pixel (x, y)
     // lands on target.left + x * target.width / page.width, likewise
     // vertically. `collection_macros` (may be null) resolve {Name} macros
@@ -46,7 +40,6 @@ class PagePainter {
   private:
     const QImage& picture(const Picture& source);
 
-    TextMetrics* metrics_;
     // By picture id: an id is never given twice, so a hit is these very pixels.
     std::unordered_map<std::uint64_t, QImage> pictures_;
 };
