@@ -56,7 +56,7 @@ int run_headless(Application& app, const std::vector<std::string>& arguments,
         main.FormActivate();
     } catch (const std::exception& e) {
         show_message(messages, e.what());
-        return 1;
+        return main.codigo_saida() == 0 ? 1 : main.codigo_saida();
     }
     return main.closed() && main.codigo_saida() == 0 ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "app/headless.h"
 #include "app/window_titles.h"
 #include "base/termination.h"
+#include "data/firebird/shared_engine.h"
 
 int main(int argc, char** argv) {
     // A batch builds every page from short-lived buffers of up to a few
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     // A person's options need neither a display nor a database.
     if (const std::optional<int> code = tarvek::handle_option(arguments, std::cout, std::cerr))
         return *code;
+    // Two runs on one embedded database (two clerks on one machine) share
+    // it instead of refusing each other.
+    tarvek::fb::share_embedded_engine();
     try {
         tarvek::Application app;
         if (tarvek::XDisplay::available()) {

@@ -95,7 +95,10 @@ std::string TfrmPrincipal::Coleta_operacao() {
 
 void TfrmPrincipal::chamar_opcao_selecionada() {
     const std::string kind = Coleta_operacao();
-    if (kind != "abcd") tarefa_concluida_ = false;
+    if (kind != "abcd") {
+        tarefa_concluida_ = false;
+        registro_incerto_ = false;
+    }
     if (kind == "Boleto") Selecionar_boletos_carteira();
     if (kind == "OS") Selecionar_OS();
     if (kind == "Condicional") Selecionar_Condicional();
@@ -133,6 +136,21 @@ void TfrmPrincipal::Selecionar_Condicional() {
     enviar_Email_Print_Condicional(query.options);
 }
 
+namespace {
+
+// The message for a document whose row's commit got no answer (Windows-1252).
+std::string row_unknown_message(const std::string& path_utf8, const std::string& why) {
+    return utf8_to_cp1252("O documento " + path_utf8 +
+                          " foi gravado, mas não se sabe se o banco de dados registrou o seu "
+                          "caminho: a resposta do banco de dados não chegou (") +
+           why +
+           utf8_to_cp1252(
+               "). O documento foi mantido; confira no Tarvek se ele consta como "
+               "gerado e, se não constar, peça-o de novo.");
+}
+
+}  // namespace
+
 void TfrmPrincipal::Gravar_retorno_sql(const std::string& caminho) {
     TdtmEmail& dtm = *app_.dtmEmail;
     dtm.qryTar1.set_sql_lines({"Insert into config_geral",
@@ -140,9 +158,38 @@ void TfrmPrincipal::Gravar_retorno_sql(const std::string& caminho) {
                                " Values ( " + sql_quoted(dtm.id_instrucao) + "," +
                                    sql_quoted("EMAIL_OK") + "," + sql_quoted(caminho) + ") "});
     test_stop_point("row-inserting");
-    dtm.qryTar1.exec_sql();
+    try {
+        dtm.qryTar1.exec_sql();
+    } catch (...) {
+        // No commit was sent: the row is not recorded, and the rollback
+        // sees that nothing commits it later.
+        try {
+            dtm.ibtTarvek.rollback();
+        } catch (const std::exception&) {
+            // A broken connection rolls back on the server's side.
+        }
+        throw;
+    }
     test_stop_point("row-inserted");
-    dtm.ibtTarvek.commit_retaining();
+    // Cut short from here on (a call the bound could not end), the run
+    // cannot tell whether the row was recorded.
+    const OutcomeUnknownIfCut cut(
+        kExitRowOutcomeUnknown, cp1252_to_utf8(row_unknown_message(
+                                    cp1252_to_utf8(caminho), w("o banco de dados não respondeu"))));
+    try {
+        dtm.ibtTarvek.commit_retaining();
+    } catch (const UnansweredCallError& e) {
+        throw ResultRowUnknown(e.what());
+    } catch (const std::exception& e) {
+        // The database answered with a refusal; a rollback it confirms
+        // leaves no doubt.
+        try {
+            dtm.ibtTarvek.rollback();
+        } catch (const std::exception& rollback) {
+            throw ResultRowUnknown(std::string(e.what()) + "; " + rollback.what());
+        }
+        throw;
+    }
 }
 
 void TfrmPrincipal::timerCloseTimer() {
@@ -207,13 +254,20 @@ void TfrmPrincipal::run_job(DocumentJob& job) {
     }
     if (result.document.empty()) return;
     // The name's lock is held until the row is committed, so the row names
-    // this run's document; a document the ERP cannot learn of is removed.
-    // A stop request must not come between the commit and what follows from
-    // it: it waits for the commit's outcome (see HoldTermination).
+    // this run's document; a document the ERP cannot learn of is removed,
+    // one it may learn of stays. A stop request must not come between the
+    // commit and what follows from it: it waits for the commit's outcome
+    // (see HoldTermination), for at most the database's bound.
     {
         HoldTermination hold;
         try {
             Gravar_retorno_sql(utf8_to_cp1252(result.document.path()));
+        } catch (const ResultRowUnknown& e) {
+            result.document.keep();
+            registro_incerto_ = true;
+            const std::string message = row_unknown_message(result.document.path(), e.what());
+            hold.end_held_signal_with(kExitRowOutcomeUnknown, cp1252_to_utf8(message));
+            throw Error(message);
         } catch (const std::exception& e) {
             throw Error(utf8_to_cp1252("O documento " + result.document.path() +
                                        " não pôde ser registrado no banco de dados e foi "
@@ -221,13 +275,14 @@ void TfrmPrincipal::run_job(DocumentJob& job) {
                         e.what());
         }
         test_stop_point("row-committed");
-        result.document.recorded();
+        result.document.keep();
     }
     test_stop_point("document-recorded");
     tarefa_concluida_ = true;
 }
 
 int TfrmPrincipal::codigo_saida() const {
+    if (registro_incerto_) return kExitRowOutcomeUnknown;
     return tarefa_concluida_.value_or(true) ? 0 : 1;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "base/text_lines.h"
 
 namespace tarvek {
@@ -25,6 +26,13 @@ struct ServiceOrderOptions;
 struct ConditionalOptions;
 
 enum class WindowState { Normal, Minimized };
+
+// A result row's commit that was sent but whose outcome is unknown: the row
+// may or may not be in the database. The message is the database's.
+class ResultRowUnknown : public Error {
+  public:
+    using Error::Error;
+};
 
 // A timer's settings; the user-interface layer delivers its ticks.
 struct Timer {
@@ -63,9 +71,12 @@ class TfrmPrincipal {
     const std::string& operacao_coletada() const { return operacao_coletada_; }
     // How the process reports the last job to its caller: 0 when its
     // document was written and its result row committed ("email"), or its
-    // preview opened; 1 when it ended otherwise (nothing to print, a message,
-    // an error). 0 before any job.
+    // preview opened; kExitRowOutcomeUnknown when the document was written
+    // and kept but the database's answer to the row's commit never came; 1
+    // when it ended otherwise (nothing to print, a message, an error). 0
+    // before any job.
     int codigo_saida() const;
+    static constexpr int kExitRowOutcomeUnknown = 3;
 
     // "Boleto", "OS", "Condicional", or "abcd" for an unknown operation.
     std::string Coleta_operacao();
@@ -81,7 +92,10 @@ class TfrmPrincipal {
     void enviar_Email_Print_Condicional(const ConditionalOptions& options);
 
     // Records a written document for the ERP: the result row EMAIL_OK with
-    // the file's path (Windows-1252), committed at once.
+    // the file's path (Windows-1252), committed at once. Raises
+    // ResultRowUnknown when the commit was sent but its outcome is unknown
+    // (its answer never came); any other error means the row was not
+    // recorded, and nothing will commit it later.
     void Gravar_retorno_sql(const std::string& caminho);
 
     // Closing the main window ends the application; the close handler runs.
@@ -136,6 +150,7 @@ class TfrmPrincipal {
     std::string operacao_coletada_;
     // Unset before the first job; whether the last one delivered its document.
     std::optional<bool> tarefa_concluida_;
+    bool registro_incerto_ = false;  // the last row's commit got no answer
     bool preview_aberto_ = false;
     bool closed_ = false;
 };

@@ -37,6 +37,14 @@ class FirebirdError : public Error {
     long gds_code_;
 };
 
+// A database call whose answer never came: the connection broke, or the
+// call passed its bound and was cut. What the database did with it (a
+// commit, say) is unknown.
+class UnansweredCallError : public FirebirdError {
+  public:
+    using FirebirdError::FirebirdError;
+};
+
 // A text that cannot be read as the number or date asked for.
 class ConvertError : public Error {
   public:

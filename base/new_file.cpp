@@ -7,16 +7,18 @@
 
 namespace tarvek {
 
-NewFile create_file_named_at_random(const std::filesystem::path& folder,
+NewFile create_file_named_at_random(int folder_fd, const std::string& folder_path,
                                     const std::function<std::string(std::uint64_t)>& name_for,
                                     int flags, mode_t mode, const NewFileWatch& watch) {
     std::random_device random;
     NewFile file;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::uint64_t number = (static_cast<std::uint64_t>(random()) << 32) ^ random();
-        file.path = (folder / name_for(number)).string();
-        if (watch.claimed) watch.claimed(file.path);
-        file.fd = ::open(file.path.c_str(), flags | O_CREAT | O_EXCL, mode);
+        file.name = name_for(number);
+        file.path = folder_path + "/" + file.name;
+        if (watch.claimed) watch.claimed(file.name);
+        file.fd =
+            ::openat(folder_fd, file.name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
         if (file.fd >= 0) {
             file.error = 0;
             return file;

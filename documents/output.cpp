@@ -1,8 +1,7 @@
 #include "documents/output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -25,8 +22,6 @@ namespace tarvek {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Temporary files are named ".tarvek-<8 letters>-<document name>": a run
 // holding a name's lock may remove every such file of that name, since no
 // other run can be writing one.
@@ -35,6 +30,11 @@ constexpr std::size_t kTemporaryLetters = 8;
 // Each folder's lock file: runs lock a byte of it for the name they write.
 constexpr const char* kLockFile = ".tarvek-locks";
 constexpr int kDefaultLockWaitSeconds = 300;
+// Documents hold customers' names, tax numbers and amounts: readable by the
+// user's group (the group's other users, in a folder it shares), by nobody
+// else, and never more than the umask allows.
+constexpr mode_t kDocumentMode = 0640;
+constexpr mode_t kSharedDocumentMode = 0660;
 
 // A name from the ERP's data must stay a name inside its folder.
 void check_plain_name(const std::string& name_utf8, const char* what) {
@@ -45,24 +45,12 @@ void check_plain_name(const std::string& name_utf8, const char* what) {
     }
 }
 
-// Makes what was written to `path` (open as `fd`, or -1 when it could not
-// be opened) durable.
+// Makes what was written through `fd` (the file `path`) durable.
 void sync_file(int fd, const std::string& path) {
-    if (fd < 0 || ::fsync(fd) != 0) {
+    if (::fsync(fd) != 0) {
         throw Error(utf8_to_cp1252("Não foi possível gravar " + path + " no disco (") +
                     errno_text(errno) + ")");
     }
-}
-
-void sync_path(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    try {
-        sync_file(fd, path);
-    } catch (...) {
-        if (fd >= 0) ::close(fd);
-        throw;
-    }
-    ::close(fd);
 }
 
 bool is_temporary_of(const std::string& file_name, const std::string& name) {
@@ -73,28 +61,37 @@ bool is_temporary_of(const std::string& file_name, const std::string& name) {
            file_name.compare(prefix + kTemporaryLetters + 1, std::string::npos, name) == 0;
 }
 
-void remove_leftover_temporaries(const fs::path& folder, const std::string& name) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (is_temporary_of(it->path().filename().string(), name) && it->is_regular_file(error)) {
-            fs::remove(it->path(), error);
-        }
+void remove_leftover_temporaries(const OpenFolder& folder, const std::string& name) {
+    const int listing = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
     }
+    while (const dirent* entry = ::readdir(entries)) {
+        // A folder of that name is left alone (unlinkat refuses it).
+        if (is_temporary_of(entry->d_name, name)) ::unlinkat(folder.fd(), entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 // A new, empty temporary file, open for writing.
 struct Temporary {
+    std::string name;
     std::string path;
     int fd;
 };
 
 // Creates a new, empty temporary file for `name` in `folder`; it is
 // registered for removal on a termination signal before it exists.
-Temporary create_temporary(const fs::path& folder, const std::string& name,
+Temporary create_temporary(const OpenFolder& folder, const std::string& name,
                            std::unique_ptr<RemoveOnSignal>& on_signal) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const struct stat folder_status = folder.status();
+    const bool shared = (folder_status.st_mode & S_IWGRP) != 0;
     const NewFile file = create_file_named_at_random(
-        folder,
+        folder.fd(), folder.path(),
         [&name](std::uint64_t number) {
             std::string file_name = kTemporaryPrefix;
             for (std::size_t i = 0; i < kTemporaryLetters; ++i) {
@@ -103,50 +100,23 @@ Temporary create_temporary(const fs::path& folder, const std::string& name,
             }
             return file_name + '-' + name;
         },
-        O_WRONLY | O_CLOEXEC, 0666,
+        O_WRONLY | O_CLOEXEC, shared ? kSharedDocumentMode : kDocumentMode,
         {.claimed =
-             [&](const std::string& path) { on_signal = std::make_unique<RemoveOnSignal>(path); },
+             [&](const std::string& created) {
+                 on_signal = std::make_unique<RemoveOnSignal>(folder.fd(), created);
+             },
          .released = [&] { on_signal.reset(); }});
-    if (file.fd >= 0) return Temporary{file.path, file.fd};
+    if (file.fd >= 0) {
+        // In a folder its group shares, the document is that group's (the
+        // folder's set-group bit may have seen to it); its mode stays.
+        if (shared) share_with_group(file.fd, folder_status, 0);
+        return Temporary{file.name, file.path, file.fd};
+    }
     if (file.error != EEXIST) {
         throw Error(utf8_to_cp1252("o arquivo " + file.path + " não pôde ser criado (") +
                     errno_text(file.error) + ")");
     }
-    throw Error(
-        utf8_to_cp1252("nenhum nome livre para um arquivo temporário em " + folder.string()));
-}
-
-// Several users of one group may share an output folder (its group may
-// write in it): what a run makes in such a folder, a folder level or the lock
-// file, is given to the folder's group with the `group_bits` it needs, or
-// the next user of the group could not use it. Elsewhere nothing changes.
-void share_with_folder_group(int fd, const std::string& folder, mode_t group_bits) {
-    struct stat parent {};
-    struct stat made {};
-    if (::stat(folder.c_str(), &parent) != 0 || !(parent.st_mode & S_IWGRP) ||
-        ::fstat(fd, &made) != 0) {
-        return;
-    }
-    // Allowed when the user is in the folder's group; the folder's set-group
-    // bit may have given it already. A user outside the group shares nothing:
-    // the bits would go to the user's own group instead.
-    if (made.st_gid != parent.st_gid && ::fchown(fd, static_cast<uid_t>(-1), parent.st_gid) != 0) {
-        return;
-    }
-    // Should it fail, the next user of the group is told so by the lock.
-    (void)::fchmod(fd, (made.st_mode & 07777) | group_bits);
-}
-
-// Makes the folder `level` in `parent`, shared with the parent's group as
-// the parent is; false when it could not be made.
-bool make_folder(const fs::path& level, std::error_code& error) {
-    if (!fs::create_directory(level, error)) return false;
-    const int fd = ::open(level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        share_with_folder_group(fd, level.parent_path().string(), S_IRWXG);
-        ::close(fd);
-    }
-    return true;
+    throw Error(utf8_to_cp1252("nenhum nome livre para um arquivo temporário em " + folder.path()));
 }
 
 // Where in the lock file a name's byte lies: FNV-1a of the name, kept well
@@ -155,16 +125,35 @@ off_t lock_offset(const std::string& name) {
     return static_cast<off_t>(fnv1a_64(name) >> 2);
 }
 
+// The folder's lock file, open for reading and writing: made when missing,
+// refused when it is anything but a regular file.
+int open_lock_file(const OpenFolder& folder) {
+    const std::string path = folder.path_of(kLockFile);
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::openat(folder.fd(), kLockFile, kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+        share_with_group(fd, folder.status(), S_IRGRP | S_IWGRP);
+        return fd;
+    }
+    if (errno == EEXIST) fd = ::openat(folder.fd(), kLockFile, kFlags);
+    struct stat status {};
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return fd;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (error == ELOOP || fd >= 0) {
+        throw Error(utf8_to_cp1252(
+            "o arquivo de reservas " + path +
+            " não é um arquivo comum (um link simbólico, talvez posto ali por outro usuário); por "
+            "segurança, ele não é usado. Apague-o: ele será criado de novo."));
+    }
+    throw Error(utf8_to_cp1252("o arquivo de reservas " + path + " não pôde ser aberto (") +
+                errno_text(error) + ")");
+}
+
 }  // namespace
 
 std::string output_root() {
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && *env) {
-        home = env;
-    } else if (const passwd* pw = getpwuid(getuid())) {
-        home = pw->pw_dir;
-    }
-    return home + "/driveKVL/tmpEmail";
+    return output_home() + "/" + kOutputRootLevel + "/" + kOutputMailLevel;
 }
 
 void check_output_root() {
@@ -186,18 +175,8 @@ int name_lock_wait_seconds() {
     return kDefaultLockWaitSeconds;
 }
 
-NameLock::NameLock(const std::string& folder, const std::string& name, int wait_seconds) {
-    const std::string path = folder + "/" + kLockFile;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-        share_with_folder_group(fd_, folder, S_IRGRP | S_IWGRP);
-    } else if (errno == EEXIST) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    }
-    if (fd_ < 0) {
-        throw Error(utf8_to_cp1252("o arquivo de reservas " + path + " não pôde ser aberto (") +
-                    errno_text(errno) + ")");
-    }
+NameLock::NameLock(const OpenFolder& folder, const std::string& name, int wait_seconds)
+    : fd_(open_lock_file(folder)) {
     struct flock byte {};
     byte.l_type = F_WRLCK;
     byte.l_whence = SEEK_SET;
@@ -212,7 +191,8 @@ NameLock::NameLock(const std::string& folder, const std::string& name, int wait_
         if (error != EAGAIN && error != EACCES) {
             ::close(fd_);
             fd_ = -1;
-            throw Error(utf8_to_cp1252("o nome não pôde ser reservado em " + path + " (") +
+            throw Error(utf8_to_cp1252("o nome não pôde ser reservado em " +
+                                       folder.path_of(kLockFile) + " (") +
                         errno_text(error) + ")");
         }
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -243,78 +223,86 @@ NameLock& NameLock::operator=(NameLock&& other) noexcept {
     return *this;
 }
 
-PendingDocument::PendingDocument(NameLock lock, std::string path,
-                                 std::unique_ptr<RemoveOnSignal> on_signal)
-    : lock_(std::move(lock)), path_(std::move(path)), remove_on_signal_(std::move(on_signal)) {}
+PendingDocument::PendingDocument(OpenFolder folder, NameLock lock, std::string name,
+                                 std::string path, std::unique_ptr<RemoveOnSignal> on_signal)
+    : folder_(std::move(folder)),
+      lock_(std::move(lock)),
+      name_(std::move(name)),
+      path_(std::move(path)),
+      remove_on_signal_(std::move(on_signal)) {}
 
 PendingDocument::PendingDocument(PendingDocument&& other) noexcept
-    : lock_(std::move(other.lock_)),
+    : folder_(std::move(other.folder_)),
+      lock_(std::move(other.lock_)),
+      name_(std::move(other.name_)),
       path_(std::exchange(other.path_, {})),
       remove_on_signal_(std::move(other.remove_on_signal_)),
       kept_(other.kept_) {}
 
 PendingDocument::~PendingDocument() {
-    if (!path_.empty() && !kept_) ::unlink(path_.c_str());
+    if (!path_.empty() && !kept_) ::unlinkat(folder_.fd(), name_.c_str(), 0);
 }
 
-void PendingDocument::recorded() {
+void PendingDocument::keep() {
     kept_ = true;
     remove_on_signal_.reset();
 }
 
-OutputFile::OutputFile(NameLock lock, std::string folder, std::string final_path,
-                       std::string temporary_path, int temporary_fd,
+OutputFile::OutputFile(OpenFolder folder, NameLock lock, std::string final_name,
+                       std::string final_path, std::string temporary_name, int temporary_fd,
                        std::unique_ptr<RemoveOnSignal> on_signal)
-    : lock_(std::move(lock)),
-      folder_(std::move(folder)),
-      final_(std::move(final_path)),
-      temporary_(std::move(temporary_path)),
+    : folder_(std::move(folder)),
+      lock_(std::move(lock)),
+      final_name_(std::move(final_name)),
+      final_path_(std::move(final_path)),
+      temporary_name_(std::move(temporary_name)),
+      temporary_path_(folder_.path_of(temporary_name_)),
       temporary_fd_(temporary_fd),
       remove_on_signal_(std::move(on_signal)) {}
 
 OutputFile::~OutputFile() {
     if (temporary_fd_ >= 0) ::close(temporary_fd_);
-    if (!committed_) ::unlink(temporary_.c_str());
+    if (!committed_) ::unlinkat(folder_.fd(), temporary_name_.c_str(), 0);
 }
 
 PendingDocument OutputFile::commit() {
     // Registered before the rename: a signal in between finds one name or
     // the other.
-    auto final_on_signal = std::make_unique<RemoveOnSignal>(final_);
+    auto final_on_signal = std::make_unique<RemoveOnSignal>(folder_.fd(), final_name_);
     try {
-        sync_file(temporary_fd_, temporary_);
-        if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
-            throw Error(utf8_to_cp1252("Não foi possível gravar o documento " + final_ + " (") +
-                        errno_text(errno) + ")");
+        sync_file(temporary_fd_, temporary_path_);
+        if (::renameat(folder_.fd(), temporary_name_.c_str(), folder_.fd(), final_name_.c_str()) !=
+            0) {
+            throw Error(
+                utf8_to_cp1252("Não foi possível gravar o documento " + final_path_ + " (") +
+                errno_text(errno) + ")");
         }
     } catch (...) {
-        ::unlink(temporary_.c_str());
+        ::unlinkat(folder_.fd(), temporary_name_.c_str(), 0);
         committed_ = true;
         throw;
     }
     committed_ = true;
     remove_on_signal_.reset();
     test_stop_point("document-renamed");
-    // The new name must survive a crash as well as the file's bytes.
-    try {
-        sync_path(folder_, O_RDONLY | O_DIRECTORY);
-    } catch (const Error&) {
-        // The rename itself happened; a folder that cannot be synchronised
-        // (some file systems refuse) leaves it to the system's own flush.
-    }
-    return PendingDocument(std::move(lock_), final_, std::move(final_on_signal));
+    // The new name must survive a crash as well as the file's bytes. Some
+    // file systems refuse to synchronise a folder; the rename itself
+    // happened, and the system's own flush takes it there.
+    (void)::fsync(folder_.fd());
+    return PendingDocument(std::move(folder_), std::move(lock_), final_name_, final_path_,
+                           std::move(final_on_signal));
 }
 
 namespace {
 
-// A document's name made ready for a new document: the output folders made
-// as needed, the name locked, the old document and the temporary files
-// killed runs left for it deleted.
+// A document's name made ready for a new document: the output folder open,
+// the name locked, the old document and the temporary files killed runs left
+// for it deleted.
 struct PreparedName {
+    OpenFolder folder;
     NameLock lock;
-    fs::path folder;
-    fs::path full;
     std::string file_name;
+    std::string full;
 };
 
 PreparedName prepare_name(const std::string& pasta, const std::string& nome_arquivo) {
@@ -322,31 +310,15 @@ PreparedName prepare_name(const std::string& pasta, const std::string& nome_arqu
     const std::string file_name = cp1252_to_utf8(nome_arquivo);
     check_plain_name(folder_name, "pasta");
     check_plain_name(file_name, "arquivo");
-
-    const fs::path root = output_root();
-    const fs::path folder = root / folder_name;
-    const fs::path full = folder / file_name;
-    // The three levels, each made where it is missing; the first that cannot
-    // be made is what the user must hear about, not the lock file after it.
-    std::error_code ignored;
-    for (const fs::path& level : {root.parent_path(), root, folder}) {
-        if (fs::is_directory(level, ignored)) continue;
-        std::error_code made;
-        if (!make_folder(level, made) && !fs::is_directory(level, ignored)) {
-            const std::string why =
-                fs::exists(level, ignored) ? "há um arquivo com esse nome" : made.message();
-            throw Error(utf8_to_cp1252("Não foi possível gravar o documento " + full.string() +
-                                       ": a pasta " + level.string() + " não pôde ser criada (" +
-                                       why + ")"));
-        }
-    }
+    const std::string full = output_root() + "/" + folder_name + "/" + file_name;
     try {
-        NameLock lock(folder.string(), file_name, name_lock_wait_seconds());
-        if (fs::exists(full, ignored)) fs::remove(full, ignored);
+        OpenFolder folder = open_output_folder(folder_name);
+        NameLock lock(folder, file_name, name_lock_wait_seconds());
+        ::unlinkat(folder.fd(), file_name.c_str(), 0);
         remove_leftover_temporaries(folder, file_name);
-        return {std::move(lock), folder, full, file_name};
+        return {std::move(folder), std::move(lock), file_name, full};
     } catch (const Error& e) {
-        throw Error(utf8_to_cp1252("Não foi possível gravar o documento " + full.string() + ": ") +
+        throw Error(utf8_to_cp1252("Não foi possível gravar o documento " + full + ": ") +
                     e.what());
     }
 }
@@ -358,12 +330,11 @@ OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo)
     try {
         std::unique_ptr<RemoveOnSignal> on_signal;
         Temporary temporary = create_temporary(name.folder, name.file_name, on_signal);
-        return OutputFile(std::move(name.lock), name.folder.string(), name.full.string(),
-                          std::move(temporary.path), temporary.fd, std::move(on_signal));
+        return OutputFile(std::move(name.folder), std::move(name.lock), name.file_name, name.full,
+                          std::move(temporary.name), temporary.fd, std::move(on_signal));
     } catch (const Error& e) {
-        throw Error(
-            utf8_to_cp1252("Não foi possível gravar o documento " + name.full.string() + ": ") +
-            e.what());
+        throw Error(utf8_to_cp1252("Não foi possível gravar o documento " + name.full + ": ") +
+                    e.what());
     }
 }
 

@@ -7,14 +7,17 @@
 // name are serialised by a lock on that name, held from the moment the old
 // file is deleted until the new document's result row is committed: the row
 // always names the complete document of its own run. Runs that write other
-// names proceed at once. A document whose row is never committed (the
-// database refused it, a termination signal came first) is removed.
+// names proceed at once. A document whose row certainly was not committed
+// (the database refused it, a termination signal came first) is removed;
+// one whose commit got no answer stays. Everything in the folder is done
+// relative to the folder a run opened (see output_folder.h).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "base/termination.h"
+#include "documents/output_folder.h"
 
 namespace tarvek {
 
@@ -40,8 +43,10 @@ class NameLock {
   public:
     NameLock() = default;
     // Waits up to `wait_seconds` while another run holds the name, then
-    // raises an error saying that another run is writing the document.
-    NameLock(const std::string& folder, const std::string& name, int wait_seconds);
+    // raises an error saying that another run is writing the document. A
+    // lock file that is not a regular file (a link another user planted) is
+    // refused with an error naming it.
+    NameLock(const OpenFolder& folder, const std::string& name, int wait_seconds);
     ~NameLock();
     NameLock(NameLock&& other) noexcept;
     NameLock& operator=(NameLock&& other) noexcept;
@@ -70,21 +75,25 @@ class PendingDocument {
     bool empty() const { return path_.empty(); }
     // The document's path, UTF-8.
     const std::string& path() const { return path_; }
-    // The result row is committed: the document stays, and its name is free
-    // for the next run once this object goes.
-    void recorded();
+    // The document stays: its result row is committed, or may have been (a
+    // commit whose answer never came). Its name is free for the next run
+    // once this object goes.
+    void keep();
 
   private:
     friend class OutputFile;
-    PendingDocument(NameLock lock, std::string path, std::unique_ptr<RemoveOnSignal> on_signal);
+    PendingDocument(OpenFolder folder, NameLock lock, std::string name, std::string path,
+                    std::unique_ptr<RemoveOnSignal> on_signal);
 
-    NameLock lock_;  // released after the document is removed
+    OpenFolder folder_;  // closed last: the registration below names it
+    NameLock lock_;      // released after the document is removed
+    std::string name_;
     std::string path_;
     std::unique_ptr<RemoveOnSignal> remove_on_signal_;
     bool kept_ = false;
 };
 
-// One document on its way to its final name.
+// One document on its way to its final name, in the folder it opened.
 class OutputFile {
   public:
     // Removes the temporary file unless the document was committed.
@@ -95,11 +104,13 @@ class OutputFile {
     // The file to write the document to (ends like the final name), and the
     // descriptor, open for writing, that created it: the document is written
     // through it, never by opening the path again, so that a temporary file
-    // removed by a termination signal is not created anew.
-    const std::string& temporary_path() const { return temporary_; }
+    // removed by a termination signal is not created anew. Readable by the
+    // user and the user's group (in a folder its group shares, that group),
+    // never more than the umask allows.
+    const std::string& temporary_path() const { return temporary_path_; }
     int temporary_descriptor() const { return temporary_fd_; }
     // The document's final path, UTF-8.
-    const std::string& final_path() const { return final_; }
+    const std::string& final_path() const { return final_path_; }
 
     // Makes the written temporary file durable and renames it over the final
     // name; the document is pending until its result row is committed. Raises
@@ -110,32 +121,29 @@ class OutputFile {
   private:
     friend OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo);
 
-    // For a run that ends without a document: deletes the old document of the
-    // name `nome_arquivo` in the folder `pasta`, and what killed runs left for
-    // it, as path_email does, so that the ERP never takes an earlier run's
-    // document for this run's.
-    void discard_document(const std::string& pasta, const std::string& nome_arquivo);
-    OutputFile(NameLock lock, std::string folder, std::string final_path,
-               std::string temporary_path, int temporary_fd,
+    OutputFile(OpenFolder folder, NameLock lock, std::string final_name, std::string final_path,
+               std::string temporary_name, int temporary_fd,
                std::unique_ptr<RemoveOnSignal> on_signal);
 
+    OpenFolder folder_;  // closed last: the registration below names it
     NameLock lock_;
-    std::string folder_;
-    std::string final_;
-    std::string temporary_;
+    std::string final_name_;
+    std::string final_path_;
+    std::string temporary_name_;
+    std::string temporary_path_;
     int temporary_fd_;  // owned
     bool committed_ = false;
     std::unique_ptr<RemoveOnSignal> remove_on_signal_;
 };
 
-// Prepares the output for a new document: creates the output folders as
-// needed, locks the name `nome_arquivo` in the folder `pasta` (waiting at
-// most name_lock_wait_seconds() for another run writing it), deletes the old
+// Prepares the output for a new document: opens the output folder, making
+// the levels as needed (see open_output_folder), locks the name `nome_arquivo` in the folder
+// `pasta` (waiting at most name_lock_wait_seconds() for another run writing it), deletes the old
 // file of that name and the temporary files killed runs left for it, and
 // creates a fresh temporary file. Names are Windows-1252 texts; a name that
-// is not a plain file name ("..", one with a "/") is refused. Failures to
-// create the folders or to delete the old file show when the temporary file
-// cannot be created.
+// is not a plain file name ("..", one with a "/") is refused. A failure to
+// delete the old file shows when the temporary file cannot be created or
+// renamed.
 OutputFile path_email(const std::string& pasta, const std::string& nome_arquivo);
 
 // For a run that ends without a document: deletes the old document of the

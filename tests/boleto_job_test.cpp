@@ -599,28 +599,29 @@ TEST_F(BoletoJob, BadInstructionsFailClearlyWithoutAResultRow) {
 }
 
 TEST_F(BoletoJob, UnwritableOutputFolderFailsWithoutAResultRow) {
-    // A level of the output folder that cannot be made is named, with why.
+    // The folder that cannot be made or opened is named, with why.
     const struct {
         const char* label;
         std::string home;
-        std::string folder;
-        const char* why;  // the start of it
+        std::string what;  // the start of the reason
     } cases[] = {
-        {"a plain file stands in its way", home, home + "/driveKVL",
-         "h\xC3\xA1 um arquivo com esse nome)"},
+        {"a plain file stands in its way", home,
+         "a pasta " + home +
+             "/driveKVL n\xC3\xA3o p\xC3\xB4"
+             "de ser criada (h\xC3\xA1 um arquivo com esse nome)"},
         // The system's reason, in the system's language.
-        {"HOME does not exist", home + "/nowhere", home + "/nowhere/driveKVL", ""},
+        {"HOME does not exist", home + "/nowhere",
+         "a pasta pessoal " + home +
+             "/nowhere n\xC3\xA3o p\xC3\xB4"
+             "de ser aberta ("},
     };
     std::ofstream(home + "/driveKVL") << "not a folder";
     for (const auto& c : cases) {
         const auto r = run(pair.instruction("77", "email"), {"HOME=" + c.home});
         EXPECT_EQ(r.exit_code, 1) << c.label;
         const std::string document = c.home + "/driveKVL/tmpEmail/Boletos/Bradesco_237.pdf";
-        std::string expected = "N\xC3\xA3o foi poss\xC3\xADvel gravar o documento " + document +
-                               ": a pasta " + c.folder +
-                               " n\xC3\xA3o p\xC3\xB4"
-                               "de ser criada (";
-        expected += c.why;
+        const std::string expected =
+            "N\xC3\xA3o foi poss\xC3\xADvel gravar o documento " + document + ": " + c.what;
         EXPECT_NE(r.err.find(expected), std::string::npos) << c.label << "\n" << r.err;
         EXPECT_TRUE(result_rows("77").empty()) << c.label;
     }

@@ -350,6 +350,26 @@ TEST_F(OutputSafety, OneNameHeldLeavesTheOthersFreeAndBoundsTheWaitForItself) {
     EXPECT_EQ(folder_entries(), (std::vector<std::string>{"Bradesco_237.pdf", "Sicoob_756.pdf"}));
 }
 
+// Twenty runs started at once on one pair of embedded databases (clerks of
+// one shop on one machine): they share the files, and every run delivers its
+// document and its row.
+TEST_F(OutputSafety, TwentyRunsAtOnceOnOneEmbeddedPairAllDeliver) {
+    const std::vector<std::string> ids = {"77", "78", "79", "80", "81",
+                                          "82", "83", "84", "85", "86"};
+    std::vector<std::pair<std::string, std::unique_ptr<test::Child>>> runs;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& id : ids) {
+            const std::string log = "run-" + id + "-" + std::to_string(round) + ".log";
+            runs.emplace_back(log, start(pair.instruction(id, "email"), log));
+        }
+    }
+    for (auto& [log, run] : runs) {
+        const auto code = run->wait_exit(300s);
+        EXPECT_EQ(code, std::optional<int>(0)) << log << ": " << test::read_file(dir.file(log));
+    }
+    for (const std::string& id : ids) EXPECT_EQ(result_rows(id).size(), 2u) << "instruction " << id;
+}
+
 TEST_F(OutputSafety, KilledRunLeavesNoDocumentAndNoSwapAndTheNextRunCleansUp) {
     add_boletos(1500);
     auto child = start(pair.instruction("77", "email"), "killed.log");

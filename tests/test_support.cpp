@@ -94,6 +94,11 @@ std::vector<std::string> documents_in(const std::string& folder) {
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
+        // The user's cache holds the program's engine folder, not documents.
+        if (it->path().filename() == ".cache") {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file(error) && it->path().filename() != ".tarvek-locks")
             files.push_back(it->path().string());
     }

@@ -55,7 +55,8 @@ void execute_sql(const std::string& database, const std::string& statement);
 std::vector<std::string> result_rows(const std::string& main_database, const std::string& id);
 
 // The files under `folder` and its subfolders, sorted: documents and any
-// temporary file a run left; not the folders' lock files, which stay.
+// temporary file a run left; not the folders' lock files, which stay, nor
+// the user's cache (.cache), where the program keeps its engine folder.
 std::vector<std::string> documents_in(const std::string& folder);
 
 // The program's jobs run in this process, as the main window runs them:

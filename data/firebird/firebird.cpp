@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,10 +85,38 @@ const char* status_string(ISC_STATUS argument) {
 
 }  // namespace
 
+namespace {
+
+// Whether the status holds one of `codes`.
+bool has_code(const ISC_STATUS* errors, std::initializer_list<ISC_STATUS> codes) {
+    if (!errors) return false;
+    for (const ISC_STATUS* arg = errors; *arg != isc_arg_end;) {
+        if (arg[0] == isc_arg_gds && std::find(codes.begin(), codes.end(), arg[1]) != codes.end()) {
+            return true;
+        }
+        arg += arg[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
+// Whether the status tells of a connection that broke under the call: its
+// answer, if the database gave one, never came.
+bool connection_broke(const ISC_STATUS* errors) {
+    return has_code(errors,
+                    {isc_network_error, isc_net_read_err, isc_net_write_err, isc_conn_lost,
+                     isc_lost_db_connection, isc_att_shutdown, isc_shutdown, isc_cancelled});
+}
+
+}  // namespace
+
 void raise(const Firebird::IStatus* status) {
     const ISC_STATUS* errors = const_cast<Firebird::IStatus*>(status)->getErrors();
     const long gds = errors && errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
     const long sql = errors ? static_cast<long>(isc_sqlcode(errors)) : 0;
+    if (connection_broke(errors)) throw UnansweredCallError(status_text(status), sql, gds);
+    if (has_code(errors, {isc_already_opened})) {
+        throw OpenedElsewhereError(status_text(status), sql, gds);
+    }
     if (gds == isc_sys_request) {
         // The system's error number, and the object: the last text argument.
         int os_error = 0;
@@ -163,9 +194,11 @@ void fill_dpb(XpbBuilder& dpb, const std::vector<std::string>& params) {
 }
 
 // Whether Firebird opens `name` in this process (a file path, no host).
+// A path, absolute or relative, is opened here; "host:path",
+// "host/port:path" and "inet://..." name a server.
 bool opens_embedded(const std::string& name) {
-    const auto colon = name.find(':');
-    return colon == std::string::npos || name.find('/') < colon;
+    return name.empty() || name.front() == '/' || name.front() == '.' ||
+           name.find(':') == std::string::npos;
 }
 
 // Runs an embedded attach or create. The embedded engine keeps its locks in
@@ -210,20 +243,53 @@ Database::~Database() {
     for (Query* q : queries_) q->database_ = nullptr;
 }
 
+bool Database::embedded() const {
+    return opens_embedded(database_name_);
+}
+
 void Database::connect() {
     if (connected()) return;
     XpbBuilder dpb(Firebird::IXpbBuilder::DPB);
     fill_dpb(dpb, params_);
-    if (opens_embedded(database_name_)) {
+    if (embedded()) {
         dpb.string(isc_dpb_config, "DefaultDbCachePages = " + std::to_string(kEmbeddedCachePages));
+    } else {
+        // A server that takes the connection but never answers: the same
+        // bound as every other call.
+        dpb.integer(isc_dpb_connect_timeout, fb::call_bound_seconds());
     }
     const auto attach = [&] {
-        return fb::checked([&](auto* s) {
+        return fb::on_server(*this, [&](auto* s) {
             return fb::provider()->attachDatabase(s, database_name_.c_str(), dpb.length(),
                                                   dpb.buffer());
         });
     };
-    attachment_ = opens_embedded(database_name_) ? embedded_open(database_name_, attach) : attach();
+    // A file another process holds for itself alone may be let go soon (a
+    // run of an older program, a server's last connection): waited for,
+    // within the bound.
+    const int bound = fb::call_bound_seconds();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bound);
+    for (;;) {
+        try {
+            attachment_ = embedded() ? embedded_open(database_name_, attach) : attach();
+            return;
+        } catch (const fb::OpenedElsewhereError& e) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                throw FirebirdError(
+                    utf8_to_cp1252("O banco de dados ") + database_name_ +
+                        utf8_to_cp1252(
+                            " está aberto por outro programa que o reserva só para si (um "
+                            "servidor Firebird, ou o Firebird embarcado de outro programa); "
+                            "esperei " +
+                            std::to_string(bound) +
+                            " segundos que ele o liberasse. Acesse-o pelo servidor "
+                            "(servidor:caminho) ou tente de novo depois. (") +
+                        e.what() + ")",
+                    e.sql_code(), e.gds_code());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
 }
 
 void Database::disconnect() {
@@ -235,7 +301,7 @@ void Database::disconnect() {
     Firebird::IAttachment* attachment = attachment_;
     attachment_ = nullptr;
     try {
-        fb::checked([&](auto* s) { attachment->detach(s); });
+        fb::on_server(*this, [&](auto* s) { attachment->detach(s); });
     } catch (...) {
         // The handle is gone for us whatever the server answered.
         attachment->release();
@@ -337,7 +403,7 @@ void Transaction::start() {
         }
     }
     if (!access_given) tpb.tag(isc_tpb_write);
-    transaction_ = fb::checked([&](auto* s) {
+    transaction_ = fb::on_server(*database_, [&](auto* s) {
         return database_->attachment()->startTransaction(s, tpb.length(), tpb.buffer());
     });
 }
@@ -345,13 +411,13 @@ void Transaction::start() {
 void Transaction::commit() {
     if (!active()) throw DatabaseError(component_name_ + ": Transaction is not active");
     database_->close_datasets();
-    fb::checked([&](auto* s) { transaction_->commit(s); });
+    fb::on_server(*database_, [&](auto* s) { transaction_->commit(s); });
     transaction_ = nullptr;
 }
 
 void Transaction::commit_retaining() {
     if (!active()) throw DatabaseError(component_name_ + ": Transaction is not active");
-    fb::checked([&](auto* s) { transaction_->commitRetaining(s); });
+    fb::on_server(*database_, [&](auto* s) { transaction_->commitRetaining(s); });
 }
 
 void Transaction::rollback() {
@@ -359,7 +425,7 @@ void Transaction::rollback() {
     database_->close_datasets();
     Firebird::ITransaction* t = transaction_;
     transaction_ = nullptr;
-    fb::checked([&](auto* s) { t->rollback(s); });
+    fb::on_server(*database_, [&](auto* s) { t->rollback(s); });
 }
 
 void Transaction::forget() {

@@ -40,6 +40,10 @@ class Database {
     const std::string& database_name() const { return database_name_; }
     void set_database_name(std::string name) { database_name_ = std::move(name); }
 
+    // Whether the database name opens the file in this process (a path
+    // without a host).
+    bool embedded() const;
+
     // Connection parameters, one "name=value" per line: user_name, password,
     // lc_ctype, sql_role_name.
     const std::vector<std::string>& params() const { return params_; }

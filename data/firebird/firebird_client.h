@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "data/firebird/call_bound.h"
+#include "data/firebird/firebird.h"
 
 namespace tarvek::fb {
 
@@ -32,9 +34,17 @@ class SystemCallError : public FirebirdError {
     std::string object_;
 };
 
+// A database file that another process opened for itself alone (a server,
+// or another program's embedded engine in its default mode).
+class OpenedElsewhereError : public FirebirdError {
+  public:
+    using FirebirdError::FirebirdError;
+};
+
 // The library's own wording of an error status, one line per status entry.
 std::string status_text(const Firebird::IStatus* status);
-// Raises FirebirdError, or SystemCallError for a failed system call.
+// Raises FirebirdError, SystemCallError for a failed system call, or
+// UnansweredCallError when the connection broke.
 [[noreturn]] void raise(const Firebird::IStatus* status);
 
 // Runs `call` with a status wrapper and turns a client error into FirebirdError.
@@ -49,6 +59,22 @@ auto checked(Call&& call) {
         return std::forward<Call>(call)(&status);
     } catch (const Firebird::FbException& e) {
         raise(e.getStatus());
+    }
+}
+
+// Runs `call`, which waits for `database`, as checked() does, within the
+// bound of every such wait (call_bound.h): a call cut at its bound raises
+// UnansweredCallError with a message naming the database.
+template <typename Call>
+auto on_server(const Database& database, Call&& call) {
+    const BoundedCall bound(database.attachment(), database.embedded(), database.database_name());
+    try {
+        return checked(std::forward<Call>(call));
+    } catch (const FirebirdError& e) {
+        if (bound.expired()) {
+            throw UnansweredCallError(bound.expired_message(), e.sql_code(), e.gds_code());
+        }
+        throw;
     }
 }
 

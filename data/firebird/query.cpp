@@ -99,21 +99,23 @@ struct Query::Cursor {
         if (metadata) metadata->release();
     }
 
-    std::string read_blob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+    std::string read_blob(const Database& database, Firebird::ITransaction* transaction,
                           ISC_QUAD id) const {
-        Firebird::IBlob* blob = fb::checked(
-            [&](auto* s) { return attachment->openBlob(s, transaction, &id, 0, nullptr); });
+        Firebird::IBlob* blob = fb::on_server(database, [&](auto* s) {
+            return database.attachment()->openBlob(s, transaction, &id, 0, nullptr);
+        });
         std::string content;
         char segment[16384];
         try {
             for (;;) {
                 unsigned length = 0;
-                const int result = fb::checked(
-                    [&](auto* s) { return blob->getSegment(s, sizeof segment, segment, &length); });
+                const int result = fb::on_server(database, [&](auto* s) {
+                    return blob->getSegment(s, sizeof segment, segment, &length);
+                });
                 if (result == Firebird::IStatus::RESULT_NO_DATA) break;
                 content.append(segment, length);
             }
-            fb::checked([&](auto* s) { blob->close(s); });
+            fb::on_server(database, [&](auto* s) { blob->close(s); });
         } catch (...) {
             blob->release();
             throw;
@@ -121,7 +123,7 @@ struct Query::Cursor {
         return content;
     }
 
-    FieldValue decode(const Column& c, Firebird::IAttachment* attachment,
+    FieldValue decode(const Column& c, const Database& database,
                       Firebird::ITransaction* transaction) const {
         const unsigned char* data = buffer.data() + c.offset;
         if (*reinterpret_cast<const short*>(buffer.data() + c.null_offset) != 0)
@@ -197,7 +199,7 @@ struct Query::Cursor {
             case SQL_BLOB: {
                 ISC_QUAD id;
                 std::memcpy(&id, data, sizeof id);
-                return read_blob(attachment, transaction, id);
+                return read_blob(database, transaction, id);
             }
             case SQL_BOOLEAN:
                 return *data != 0;
@@ -266,7 +268,7 @@ void Query::open() {
     auto cursor = std::make_unique<Cursor>();
     Firebird::IAttachment* attachment = database_->attachment();
     Firebird::ITransaction* transaction = transaction_->handle();
-    cursor->statement = fb::checked([&](auto* s) {
+    cursor->statement = fb::on_server(*database_, [&](auto* s) {
         return attachment->prepare(s, transaction, 0, text.c_str(), kDialect,
                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     });
@@ -348,7 +350,7 @@ void Query::open() {
 
 void Query::open_cursor() {
     Firebird::ITransaction* transaction = transaction_->handle();
-    cursor_->result_set = fb::checked([&](auto* s) {
+    cursor_->result_set = fb::on_server(*database_, [&](auto* s) {
         return cursor_->statement->openCursor(s, transaction, nullptr, nullptr, cursor_->metadata,
                                               0);
     });
@@ -386,7 +388,7 @@ void Query::exec_sql() {
     if (!transaction_->active()) transaction_->start();
     Firebird::IAttachment* attachment = database_->attachment();
     Firebird::ITransaction* transaction = transaction_->handle();
-    fb::checked([&](auto* s) {
+    fb::on_server(*database_, [&](auto* s) {
         attachment->execute(s, transaction, 0, text.c_str(), kDialect, nullptr, nullptr, nullptr,
                             nullptr);
     });
@@ -394,8 +396,9 @@ void Query::exec_sql() {
 
 bool Query::fetch_next() {
     if (!cursor_ || !cursor_->result_set) return false;
-    const int result = fb::checked(
-        [&](auto* s) { return cursor_->result_set->fetchNext(s, cursor_->buffer.data()); });
+    const int result = fb::on_server(*database_, [&](auto* s) {
+        return cursor_->result_set->fetchNext(s, cursor_->buffer.data());
+    });
     if (result != Firebird::IStatus::RESULT_OK) {
         cursor_->result_set->release();
         cursor_->result_set = nullptr;
@@ -408,7 +411,7 @@ FieldValue Query::column_value(std::size_t field_index) const {
     if (column_of_field_[field_index] < 0) return {};
     const Column& c = cursor_->columns[static_cast<std::size_t>(column_of_field_[field_index])];
     return convert_to(field(field_index).type(),
-                      cursor_->decode(c, database_->attachment(), transaction_->handle()));
+                      cursor_->decode(c, *database_, transaction_->handle()));
 }
 
 bool Query::fetch_row() {
@@ -490,7 +493,7 @@ std::size_t Query::record_count() {
     Firebird::IAttachment* attachment = database_->attachment();
     Firebird::ITransaction* transaction = transaction_->handle();
     Cursor counter;
-    counter.statement = fb::checked([&](auto* s) {
+    counter.statement = fb::on_server(*database_, [&](auto* s) {
         return attachment->prepare(s, transaction, 0, text.c_str(), kDialect,
                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     });
@@ -498,11 +501,11 @@ std::size_t Query::record_count() {
         fb::checked([&](auto* s) { return counter.statement->getOutputMetadata(s); });
     counter.buffer.resize(
         fb::checked([&](auto* s) { return counter.metadata->getMessageLength(s); }));
-    counter.result_set = fb::checked([&](auto* s) {
+    counter.result_set = fb::on_server(*database_, [&](auto* s) {
         return counter.statement->openCursor(s, transaction, nullptr, nullptr, counter.metadata, 0);
     });
     std::size_t count = 0;
-    while (fb::checked([&](auto* s) {
+    while (fb::on_server(*database_, [&](auto* s) {
                return counter.result_set->fetchNext(s, counter.buffer.data());
            }) == Firebird::IStatus::RESULT_OK) {
         ++count;

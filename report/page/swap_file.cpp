@@ -23,14 +23,24 @@ SwapFile::SwapFile() {
                     e.what());
     }
     path_ = folder / "(page swap file)";
-    fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0) return;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0) {
         throw Error("Cannot create the page swap file in " + folder.string() + ": " +
                     errno_text(errno));
     }
+    fd_ = ::openat(folder_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+        ::close(folder_fd);
+        return;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        const int error = errno;
+        ::close(folder_fd);
+        throw Error("Cannot create the page swap file in " + folder.string() + ": " +
+                    errno_text(error));
+    }
     const NewFile file = create_file_named_at_random(
-        folder,
+        folder_fd, folder.string(),
         [](std::uint64_t number) {
             char name[64];
             std::snprintf(name, sizeof name, "tarvek-pages-%016llx.swp",
@@ -38,6 +48,8 @@ SwapFile::SwapFile() {
             return std::string(name);
         },
         O_RDWR | O_CLOEXEC, 0600);
+    if (file.fd >= 0) ::unlinkat(folder_fd, file.name.c_str(), 0);
+    ::close(folder_fd);
     if (file.fd < 0 && file.error == EEXIST) {
         throw Error("Cannot create the page swap file in " + folder.string() +
                     ": every name tried already exists");
@@ -47,7 +59,6 @@ SwapFile::SwapFile() {
                     errno_text(file.error));
     }
     fd_ = file.fd;
-    ::unlink(file.path.c_str());
 }
 
 SwapFile::~SwapFile() {
