@@ -277,6 +277,67 @@ TEST_F(ItemTable, SectionTotalsUseBrazilianSeparators) {
     EXPECT_EQ(r[4], "||" + kDashes + "|Total|Produtos:|1.234,50");
 }
 
+// A section total that 64 bits cannot hold refuses the document, which once
+// printed it wrapped ("-0,02"); other totals print exactly, and the dispatch
+// variant, which prints no totals, is not refused.
+TEST_F(ItemTable, SectionTotalsBeyond64BitsAreRefused) {
+    const char* const kHalf = "50000000000000000.00";  // two make 10^19 cents
+    const struct {
+        const char* label;
+        int order;
+        int service_type;  // 0: product lines; 1 services, 2 sundry items
+        const char* first;
+        const char* second;
+        const char* refused_section;  // UTF-8; null when the total prints
+        const char* total;
+    } cases[] = {
+        {"products past the top", 5020, 0, kHalf, kHalf, "Produtos", nullptr},
+        {"services past the bottom", 5021, 1, "-50000000000000000.00", "-50000000000000000.00",
+         "Serviços", nullptr},
+        {"sundry items a cent past the top", 5022, 2, "92233720368547758.07", "0.01",
+         "Itens diversos", nullptr},
+        // As long as the column takes: 20 characters.
+        {"products that fit", 5023, 0, "4999999999999.99", "4999999999999.99", nullptr,
+         "9.999.999.999.999,98"},
+        {"services below zero", 5024, 1, "-499999999999.99", "-500000000000.00", nullptr,
+         "-999.999.999.999,99"},
+    };
+    for (const auto& c : cases) {
+        order(c.order);
+        int item = 0;
+        for (const char* sub_total : {c.first, c.second}) {
+            const std::string key = std::to_string(c.order) + ", " + std::to_string(++item);
+            if (c.service_type == 0) {
+                sql("insert into Itens_Ordem (cod_ord, nro_item, cod_mer, compl_merca, qtd_ord, "
+                    "vlr_uni, sub_total) values (" +
+                    key + ", 201, '', 1, 0, " + sub_total + ")");
+            } else {
+                sql("insert into SERVICO_ORDEM (cod_ord, nro_item, tip_ser, des_ser, sub_tot) "
+                    "values (" +
+                    key + ", " + std::to_string(c.service_type) + ", 'linha', " + sub_total + ")");
+            }
+        }
+        EXPECT_NO_THROW(rows(c.order, true)) << c.label;
+        if (c.total) {
+            const std::vector<std::string> r = rows(c.order);
+            ASSERT_FALSE(r.empty()) << c.label;
+            EXPECT_EQ(r.back().substr(r.back().rfind('|') + 1), c.total) << c.label;
+            continue;
+        }
+        try {
+            rows(c.order);
+            ADD_FAILURE() << c.label << ": printed";
+        } catch (const Error& e) {
+            EXPECT_EQ(cp1252_to_utf8(e.what()),
+                      "A ordem de serviço " + std::to_string(c.order) +
+                          " não pode ser gerada: a soma dos sub totais de " + c.refused_section +
+                          " passa do maior valor que o programa soma. Confira os sub totais dos "
+                          "itens da ordem.")
+                << c.label;
+        }
+    }
+}
+
 TEST_F(ItemTable, TextsLongerThanTheirColumnAreCut) {
     // Each text is cut to its field's size; a seventh value has no column,
     // and a column given no value stays empty.

@@ -1,9 +1,12 @@
 #include "documents/service_order/item_table.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "base/cp1252.h"
+#include "base/errors.h"
 #include "base/format.h"
 #include "base/string_helpers.h"
 #include "base/text_lines.h"
@@ -30,33 +33,40 @@ std::string money(const Field& field) {
     return format_float(kAmount, field.as_float(), fs);
 }
 
-// A section total, exact for the NUMERIC columns the amounts come in.
+// A section total, exact for the NUMERIC columns the amounts come in. A total
+// beyond what 64 bits hold refuses the document when it is printed, rather
+// than print a wrapped amount; the dispatch variant, which prints no total,
+// is not refused for it.
 class Total {
   public:
+    // `order` and `section` (UTF-8, as its heading prints) name the total in
+    // the message.
+    Total(std::string order, const char* section) : order_(std::move(order)), section_(section) {}
+
     void add(const Field& field) {
         if (const Decimal* d = std::get_if<Decimal>(&field.value())) {
-            Decimal value = *d;
-            while (value.scale < sum_.scale) {
-                value.units *= 10;
-                ++value.scale;
-            }
-            while (sum_.scale < value.scale) {
-                sum_.units *= 10;
-                ++sum_.scale;
-            }
-            sum_.units += value.units;
+            if (sum_) sum_ = checked_sum(*sum_, *d);
         } else {
             other_ += field.as_float();
         }
     }
     std::string text() const {
+        if (!sum_ || !std::isfinite(other_)) {
+            throw Error(w("A ordem de serviço ") + order_ +
+                        w(" não pode ser gerada: a soma dos sub totais de " +
+                          std::string(section_) +
+                          " passa do maior valor que o programa soma. Confira os sub totais dos "
+                          "itens da ordem."));
+        }
         const FormatSettings& fs = FormatSettings::current();
-        if (other_ == 0) return format_float(kAmount, sum_, fs);
-        return format_float(kAmount, sum_.to_double() + other_, fs);
+        if (other_ == 0) return format_float(kAmount, *sum_, fs);
+        return format_float(kAmount, sum_->to_double() + other_, fs);
     }
 
   private:
-    Decimal sum_;
+    std::string order_;
+    const char* section_;
+    std::optional<Decimal> sum_ = Decimal{};  // none once it left the 64-bit range
     double other_ = 0;
 };
 
@@ -175,7 +185,7 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
     if (!q.eof()) {
         add(rule_row());
         add({w("Produtos"), "NCM", w("Descrição"), "Quantidade", w("Unitário"), "Sub total"});
-        Total total;
+        Total total(cod_ord, "Produtos");
         for (; !q.eof(); q.next()) {
             std::string codigo = q.field_by_name("Cod_mer").as_string();
             if (!sem_codigo_de_barras) codigo += " - " + q.field_by_name("cod_Bar").as_string();
@@ -197,7 +207,7 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
     if (dtm_.SelectFile("S1", "SERVICO_ORDEM", "cod_ord=" + cod_ord + " and tip_ser=1")) {
         add(rule_row());
         add({w("Serviços"), "", w("Descrição"), "", "", "Sub total"});
-        Total total;
+        Total total(cod_ord, "Serviços");
         for (; !q.eof(); q.next()) {
             add({"", "", q.field_by_name("des_ser").as_string(), "", "",
                  money(q.field_by_name("sub_tot"))});
@@ -210,7 +220,7 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
     if (dtm_.SelectFile("S1", "SERVICO_ORDEM", "cod_ord=" + cod_ord + " and tip_ser=2")) {
         add(rule_row());
         add({w("Itens diversos"), "", w("Descrição"), "Quantidade", w("Unitário"), "Sub total"});
-        Total total;
+        Total total(cod_ord, "Itens diversos");
         for (; !q.eof(); q.next()) {
             add({"", "", q.field_by_name("des_ser").as_string(),
                  q.field_by_name("qtd_ser").as_string() + "   " +

@@ -34,8 +34,9 @@ class ServiceOrderItems {
                            const std::vector<std::string>& valores);
 
     // Appends every row of the order in the current row of `consulta_os`.
-    // The dispatch variant (`expedicao`) leaves the section totals out.
-    // Database errors of the lookups propagate.
+    // The dispatch variant (`expedicao`) leaves the section totals out. A
+    // section total that 64 bits cannot hold raises an Error naming the order
+    // and the section; database errors of the lookups propagate.
     void grava_dados_necessarios_tbl_item(Dataset& consulta_os, MemoryTable& tabela,
                                           bool expedicao);
 
