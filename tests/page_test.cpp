@@ -7,12 +7,18 @@
 #include <signal.h>
 #include <stb/stb_image_write.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -636,6 +642,231 @@ TEST(PictureLoad, PictureBeyondThePixelBudgetIsRefused) {
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         }
     }
+}
+
+// --- PNG files made here: what their compressed pixels expand to is chosen.
+
+std::string be32(std::uint32_t v) {
+    std::string b;
+    for (int i = 3; i >= 0; --i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+    const std::string typed = type + data;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+    return be32(static_cast<std::uint32_t>(data.size())) + typed + be32(crc);
+}
+
+std::string png_header(std::uint32_t width, std::uint32_t height, int depth, int colour,
+                       bool interlaced) {
+    const std::string ihdr = be32(width) + be32(height) + static_cast<char>(depth) +
+                             static_cast<char>(colour) + std::string(2, '\0') +
+                             static_cast<char>(interlaced ? 1 : 0);
+    std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + png_chunk("IHDR", ihdr);
+    // Sixteen grey levels for the palette pictures.
+    if (colour == 3) {
+        std::string palette;
+        for (int i = 0; i < 16; ++i) palette += std::string(3, static_cast<char>(i * 17));
+        png += png_chunk("PLTE", palette);
+    }
+    return png;
+}
+
+// The zlib stream of `size` bytes of `byte`, compressed piecewise: a stream
+// that expands to gigabytes is made without holding them.
+std::string zlib_of(std::uint64_t size, char byte) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+    std::string in(std::size_t{1} << 20, byte);
+    std::string out;
+    char buffer[1 << 16];
+    for (std::uint64_t left = size;;) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, in.size()));
+        left -= piece;
+        z.next_in = reinterpret_cast<Bytef*>(in.data());
+        z.avail_in = static_cast<uInt>(piece);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            status = deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        if (left == 0) break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A PNG whose compressed pixels expand to `expanded` bytes of zeros: rows of
+// filter 0 and black (or palette 0) pixels, and past the rows' bytes, zeros
+// an encoder left.
+std::string png_file(std::uint32_t width, std::uint32_t height, int depth, int colour,
+                     bool interlaced, std::uint64_t expanded) {
+    return png_header(width, height, depth, colour, interlaced) +
+           png_chunk("IDAT", zlib_of(expanded, '\0')) + png_chunk("IEND", "");
+}
+
+// What a picture load did in a child process: its error ("" when it raised
+// none) and how far the child's peak resident memory rose, in KiB.
+struct ChildLoad {
+    std::string error;
+    long peak_rise_kb = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs `load` in a child process whose address space may grow by at most
+// `headroom` bytes: an allocation beyond that fails there. (Not under
+// AddressSanitizer, whose shadow memory takes terabytes of address space.)
+ChildLoad load_in_child(const std::function<void()>& load, std::uint64_t headroom) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) throw std::runtime_error("no pipe");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("no child process");
+    if (pid == 0) {
+        ::close(pipe_ends[0]);
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        if (!kAddressSanitizer) {
+            std::uint64_t pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const std::uint64_t limit =
+                pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+            const rlimit address_space{limit, limit};
+            ::setrlimit(RLIMIT_AS, &address_space);
+        }
+        std::string error;
+        try {
+            load();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        const std::string report =
+            std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + error;
+        const ssize_t ignored = ::write(pipe_ends[1], report.data(), report.size());
+        static_cast<void>(ignored);
+        ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+    ChildLoad result;
+    const std::size_t line_end = report.find('\n');
+    if (line_end == std::string::npos) return result;
+    result.peak_rise_kb = std::stol(report.substr(0, line_end));
+    result.error = report.substr(line_end + 1);
+    return result;
+}
+
+// The compressed pixels of a PNG may expand to twice the rows its header
+// declares and no more, whatever the kind of pixel and the interlacing:
+// the bytes of rows and passes are counted exactly.
+TEST(PictureLoad, PngPixelsExpandToAtMostTwiceTheirRows) {
+    const struct {
+        const char* label;
+        std::uint32_t width;
+        std::uint32_t height;
+        int depth;
+        int colour;
+        bool interlaced;
+        int rows;  // filter bytes and packed samples of every row of every pass
+    } cases[] = {
+        {"RGB", 7, 5, 8, 2, false, 5 * (1 + 21)},
+        {"grey, 1 bit, interlaced", 13, 7, 1, 0, true, 2 + 2 + 2 + 2 * 2 + 2 * 2 + 4 * 2 + 3 * 3},
+        {"RGBA, 16 bits, interlaced", 5, 3, 16, 6, true, 9 + 9 + 9 + 25 + 2 * 17 + 41},
+        {"palette, 4 bits", 9, 9, 4, 3, false, 9 * (1 + 5)},
+        {"grey and alpha, interlaced, one row", 3, 1, 8, 4, true, 3 + 3 + 3},
+    };
+    for (const auto& c : cases) {
+        const auto rows = static_cast<std::uint64_t>(c.rows);
+        for (const std::uint64_t expanded : {rows, 2 * rows}) {
+            const Picture picture = Picture::from_file_data(
+                png_file(c.width, c.height, c.depth, c.colour, c.interlaced, expanded), "a.png");
+            EXPECT_EQ(picture.width(), static_cast<int>(c.width)) << c.label << " " << expanded;
+            EXPECT_EQ(picture.height(), static_cast<int>(c.height)) << c.label << " " << expanded;
+        }
+        try {
+            Picture::from_file_data(
+                png_file(c.width, c.height, c.depth, c.colour, c.interlaced, 2 * rows + 1),
+                "a.png");
+            ADD_FAILURE() << c.label << ": decoded";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot read picture a.png: its compressed pixels expand to more than the " +
+                          std::to_string(2 * rows) + " bytes a picture of " +
+                          std::to_string(c.width) + " x " + std::to_string(c.height) +
+                          " pixels may take")
+                << c.label;
+        }
+    }
+}
+
+// Small PNGs that made the decoder ask for far more than their pixels: a
+// chunk that declares 2 GiB in a file of 177 bytes (a saved fuzz input), and
+// 64 x 64 pixels whose compressed data expands to 256 MiB. Both are refused
+// before any of it is allocated.
+TEST(PictureLoad, PngThatWouldAllocateBeyondItsPixelsIsRefusedBeforehand) {
+    const std::string declares_2gib = test::read_file(
+        std::string(TARVEK_FUZZ_DIR) + "/picture/found-idat-declares-2gib-in-177-bytes");
+    ASSERT_EQ(declares_2gib.size(), 177u);
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"IDAT of 2 GiB", declares_2gib,
+         "a chunk at byte 33 declares 2147483632 bytes, more than the 136 after it"},
+        {"256 MiB of pixels", png_file(64, 64, 8, 2, false, std::uint64_t{256} << 20),
+         "its compressed pixels expand to more than the 24704 bytes a picture of 64 x 64 pixels "
+         "may take"},
+    };
+    for (const auto& c : cases) {
+        const ChildLoad load = load_in_child([&] { Picture::from_file_data(c.bytes, "a.png"); },
+                                             std::uint64_t{128} << 20);
+        EXPECT_EQ(load.error, std::string("Cannot read picture a.png: ") + c.reason) << c.label;
+        EXPECT_LT(load.peak_rise_kb, 16 * 1024) << c.label;
+    }
+}
+
+// A PNG file of 300 MB, a hole but for its first and last bytes, whose
+// header declares 64 x 64 pixels: refused from its first block rather than
+// read whole, which took more than the file's size.
+TEST(PictureLoad, FileFarLargerThanItsPictureIsRefusedBeforeItIsRead) {
+    ScratchDir dir;
+    const fs::path path = dir.file("esparso.png");
+    constexpr std::uint64_t kSize = 300'000'000;
+    const std::string header = png_header(64, 64, 8, 2, false);
+    const std::string end = png_chunk("IEND", "");
+    write_file(path, header +
+                         be32(static_cast<std::uint32_t>(kSize - header.size() - 12 - end.size())) +
+                         "IDAT");
+    fs::resize_file(path, kSize - end.size());
+    std::ofstream(path, std::ios::binary | std::ios::app) << end;
+    ASSERT_EQ(fs::file_size(path), kSize);
+
+    const ChildLoad load =
+        load_in_child([&] { Picture::from_file(path.string()); }, std::uint64_t{128} << 20);
+    EXPECT_EQ(load.error, "Cannot read picture " + path.string() +
+                              ": the file has 300000000 bytes, more than the 16809984 a picture "
+                              "of 64 x 64 pixels may take");
+    EXPECT_LT(load.peak_rise_kb, 16 * 1024);
 }
 
 // A bitmap whose header gives a negative height stores its top row first.
