@@ -818,30 +818,149 @@ TEST(PictureLoad, PngPixelsExpandToAtMostTwiceTheirRows) {
     }
 }
 
-// Small PNGs that made the decoder ask for far more than their pixels: a
-// chunk that declares 2 GiB in a file of 177 bytes (a saved fuzz input), and
-// 64 x 64 pixels whose compressed data expands to 256 MiB. Both are refused
-// before any of it is allocated.
-TEST(PictureLoad, PngThatWouldAllocateBeyondItsPixelsIsRefusedBeforehand) {
+// The expansion of the compressed pixels is counted across IDAT chunks
+// however they cut it, the zlib header included, and in a CgBI file, whose
+// deflate data has no zlib header; and when a few compressed bytes expand to
+// hundreds of KiB.
+TEST(PictureLoad, PngExpansionIsCountedAcrossChunks) {
+    const struct {
+        const char* label;
+        std::uint32_t width;  // grey, 8 bits
+        std::uint32_t height;
+        bool cgbi;
+        std::vector<std::size_t> pieces;  // the first IDAT chunks' sizes; one more takes the rest
+    } cases[] = {
+        {"the zlib header cut after its first byte", 7, 5, false, {1}},
+        {"an empty chunk, then chunks of 3 bytes", 7, 5, false, {0, 3, 3}},
+        {"CgBI in one chunk", 7, 5, true, {}},
+        {"CgBI in chunks of 2 bytes", 7, 5, true, {2, 2}},
+        {"rows of 4 KiB, 256 KiB in all", 4095, 64, false, {}},
+        {"rows of 4 KiB, in chunks of 5 bytes", 4095, 64, false, {5, 5, 5, 5, 5, 5}},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t most = 2 * std::uint64_t{c.height} * (1 + c.width);
+        for (const std::uint64_t expanded : {most, most + 1}) {
+            std::string data = zlib_of(expanded, '\0');
+            if (c.cgbi) data.erase(0, 2);  // no zlib header
+            std::string png = png_header(c.width, c.height, 8, 0, false);
+            if (c.cgbi) png.insert(8, png_chunk("CgBI", std::string(4, '\0')));
+            std::size_t at = 0;
+            for (const std::size_t piece : c.pieces) {
+                png += png_chunk("IDAT", data.substr(at, piece));
+                at += piece;
+            }
+            png += png_chunk("IDAT", data.substr(at)) + png_chunk("IEND", "");
+            const std::string label = std::string(c.label) + ", " + std::to_string(expanded);
+            try {
+                const Picture picture = Picture::from_file_data(png, "a.png");
+                EXPECT_EQ(expanded, most) << label << ": decoded";
+                EXPECT_EQ(picture.width(), static_cast<int>(c.width)) << label;
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Cannot read picture a.png: its compressed pixels expand to more than "
+                          "the " +
+                              std::to_string(most) + " bytes a picture of " +
+                              std::to_string(c.width) + " x " + std::to_string(c.height) +
+                              " pixels may take")
+                    << label;
+                EXPECT_EQ(expanded, most + 1) << label << ": refused";
+            }
+        }
+    }
+}
+
+// A sample of a picture of noise, as little compressible as a photo's.
+std::uint8_t noise_sample(std::uint32_t x, std::uint32_t y, int channel) {
+    std::uint32_t h = x * 2654435761u ^ (y * 40503u + static_cast<std::uint32_t>(channel) * 977u);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<std::uint8_t>(h);
+}
+
+// A PNG of `side` x `side` opaque RGBA pixels of noise, compressed row by row.
+std::string noise_png(std::uint32_t side) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, Z_NO_COMPRESSION), Z_OK);  // noise does not compress
+    std::vector<std::uint8_t> row(1 + std::size_t{side} * 4);
+    std::string out;
+    char buffer[1 << 16];
+    for (std::uint32_t y = 0; y < side; ++y) {
+        row[0] = 0;  // no filter
+        for (std::uint32_t x = 0; x < side; ++x) {
+            for (int c = 0; c < 4; ++c)
+                row[1 + std::size_t{x} * 4 + c] = c == 3 ? 255 : noise_sample(x, y, c);
+        }
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == side ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            status = deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    return png_header(side, side, 8, 6, false) + png_chunk("IDAT", out) + png_chunk("IEND", "");
+}
+
+// Loading a PNG takes little more than what its pixels need. Small PNGs
+// that made the decoder ask for far more are refused before any of it is
+// allocated: a chunk that declares 2 GiB in a file of 177 bytes (a saved
+// fuzz input), and 64 x 64 pixels whose compressed data expands to 256 MiB.
+// A photo of 5,000 x 5,000 pixels decodes within two and a half times its
+// RGBA pixels, where checking what its compressed data expands to once took
+// more than that alone: a copy of that data and room for twice its rows.
+TEST(PictureLoad, PngLoadTakesLittleMoreThanItsPixels) {
     const std::string declares_2gib = test::read_file(
         std::string(TARVEK_FUZZ_DIR) + "/picture/found-idat-declares-2gib-in-177-bytes");
     ASSERT_EQ(declares_2gib.size(), 177u);
+    constexpr std::uint32_t kSide = 5'000;
+    constexpr std::uint64_t kPhotoLimit = std::uint64_t{kSide} * kSide * 4 * 5 / 2;
     const struct {
         const char* label;
         std::string bytes;
-        const char* reason;
+        const char* reason;  // empty when the picture decodes
+        std::uint64_t headroom;
+        std::uint64_t most_peak_rise;
     } cases[] = {
         {"IDAT of 2 GiB", declares_2gib,
-         "a chunk at byte 33 declares 2147483632 bytes, more than the 136 after it"},
+         "a chunk at byte 33 declares 2147483632 bytes, more than the 136 after it",
+         std::uint64_t{128} << 20, std::uint64_t{16} << 20},
         {"256 MiB of pixels", png_file(64, 64, 8, 2, false, std::uint64_t{256} << 20),
          "its compressed pixels expand to more than the 24704 bytes a picture of 64 x 64 pixels "
-         "may take"},
+         "may take",
+         std::uint64_t{128} << 20, std::uint64_t{16} << 20},
+        {"photo of 5,000 x 5,000 pixels", noise_png(kSide), "", kPhotoLimit, kPhotoLimit},
     };
     for (const auto& c : cases) {
-        const ChildLoad load = load_in_child([&] { Picture::from_file_data(c.bytes, "a.png"); },
-                                             std::uint64_t{128} << 20);
-        EXPECT_EQ(load.error, std::string("Cannot read picture a.png: ") + c.reason) << c.label;
-        EXPECT_LT(load.peak_rise_kb, 16 * 1024) << c.label;
+        const ChildLoad load = load_in_child(
+            [&] {
+                const Picture picture = Picture::from_file_data(c.bytes, "a.png");
+                if (picture.width() != static_cast<int>(kSide) ||
+                    picture.height() != static_cast<int>(kSide)) {
+                    throw std::runtime_error("decoded to the wrong size");
+                }
+                for (const std::uint32_t at : {0u, 12'345'678u, kSide * kSide - 1}) {
+                    for (int channel = 0; channel < 3; ++channel) {
+                        if (picture.rgb()[std::size_t{at} * 3 + channel] !=
+                            noise_sample(at % kSide, at / kSide, channel)) {
+                            throw std::runtime_error("pixel " + std::to_string(at) + " differs");
+                        }
+                    }
+                }
+            },
+            c.headroom);
+        EXPECT_EQ(load.error,
+                  *c.reason ? std::string("Cannot read picture a.png: ") + c.reason : std::string())
+            << c.label;
+        // The sanitizer keeps freed memory a while: a decoded picture's
+        // peak means nothing there.
+        if (!kAddressSanitizer || *c.reason) {
+            EXPECT_LT(load.peak_rise_kb, static_cast<long>(c.most_peak_rise / 1024)) << c.label;
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #include "report/page/picture.h"
 
-#include <libdeflate.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 
@@ -132,20 +132,11 @@ std::uint64_t png_row_bytes(std::uint32_t width, std::uint32_t height, unsigned 
     return total;
 }
 
-struct DeflateDecompressor {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
-// Why stb may not decode these PNG bytes; empty when it may. stb allocates
-// what a chunk declares before reading it, and grows its buffer for whatever
-// the compressed pixels expand to: the chunks must lie within the file, and
-// the pixels expand to at most twice the rows the header declares.
-std::string png_refusal(std::string_view bytes) {
-    std::uint32_t width = 0, height = 0;
-    unsigned depth = 0, colour = 0;
-    bool interlaced = false;
-    bool raw_deflate = false;  // a CgBI chunk: deflate data without its zlib header
-    std::string compressed;
+// Calls `visit(type, data)` for each chunk of PNG bytes up to IEND. Why the
+// chunks cannot be walked; empty when they can: a chunk must lie within the
+// file, for stb allocates what it declares before reading it.
+template <typename Visit>
+std::string walk_png_chunks(std::string_view bytes, Visit visit) {
     for (std::size_t at = kPngMagic.size(); at + 8 <= bytes.size();) {
         const std::uint64_t length = be32_at(bytes, at);
         const std::string_view type = bytes.substr(at + 4, 4);
@@ -153,8 +144,42 @@ std::string png_refusal(std::string_view bytes) {
             return "a chunk at byte " + std::to_string(at) + " declares " + std::to_string(length) +
                    " bytes, more than the " + std::to_string(bytes.size() - at - 8) + " after it";
         }
-        const std::string_view data = bytes.substr(at + 8, length);
-        if (type == "IHDR" && length == 13) {
+        if (type == "IEND") break;
+        visit(type, bytes.substr(at + 8, length));
+        at += 12 + length;
+    }
+    return {};
+}
+
+// A decoder of raw deflate data: the caller skips a zlib header, and the
+// checksum after the data is not read.
+class RawInflater {
+  public:
+    RawInflater() {
+        if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+    }
+    ~RawInflater() { inflateEnd(&stream_); }
+    RawInflater(const RawInflater&) = delete;
+    RawInflater& operator=(const RawInflater&) = delete;
+
+    z_stream& stream() { return stream_; }
+
+  private:
+    z_stream stream_{};
+};
+
+// Why stb may not decode these PNG bytes; empty when it may. stb grows its
+// buffer for whatever the compressed pixels expand to: they may expand to at
+// most twice the rows the header declares. The expansion is counted, not
+// kept, so that the check takes no memory of the picture's size.
+std::string png_refusal(std::string_view bytes) {
+    std::uint32_t width = 0, height = 0;
+    unsigned depth = 0, colour = 0;
+    bool interlaced = false;
+    bool raw_deflate = false;  // a CgBI chunk: deflate data without its zlib header
+    std::uint64_t compressed_bytes = 0;
+    std::string refusal = walk_png_chunks(bytes, [&](std::string_view type, std::string_view data) {
+        if (type == "IHDR" && data.size() == 13) {
             width = be32_at(data, 0);
             height = be32_at(data, 4);
             depth = static_cast<std::uint8_t>(data[8]);
@@ -163,33 +188,45 @@ std::string png_refusal(std::string_view bytes) {
         } else if (type == "CgBI") {
             raw_deflate = true;
         } else if (type == "IDAT") {
-            compressed.append(data);
-        } else if (type == "IEND") {
-            break;
+            compressed_bytes += data.size();
         }
-        at += 12 + length;
-    }
+    });
+    if (!refusal.empty()) return refusal;
     const std::uint64_t rows = png_row_bytes(width, height, depth, colour, interlaced);
-    const std::size_t header = raw_deflate ? 0 : 2;
-    if (rows == 0 || compressed.size() <= header) return {};
+    std::size_t header = raw_deflate ? 0 : 2;
+    if (rows == 0 || compressed_bytes <= header) return {};
 
     const std::uint64_t most = 2 * rows;
-    std::unique_ptr<libdeflate_decompressor, DeflateDecompressor> decompressor(
-        libdeflate_alloc_decompressor());
-    if (!decompressor) throw std::bad_alloc();
-    // One byte more than the most tells a stream that would go beyond it.
-    const auto room = static_cast<std::size_t>(most + 1);
-    const auto expanded = std::make_unique_for_overwrite<std::uint8_t[]>(room);
-    std::size_t read = 0, written = 0;
-    const libdeflate_result result = libdeflate_deflate_decompress_ex(
-        decompressor.get(), compressed.data() + header, compressed.size() - header, expanded.get(),
-        room, &read, &written);
-    if (result == LIBDEFLATE_INSUFFICIENT_SPACE || written > most) {
+    RawInflater inflater;
+    z_stream& z = inflater.stream();
+    // What inflate writes is only counted, in a small buffer written over.
+    constexpr std::size_t kDiscardedBytes = std::size_t{64} << 10;
+    const auto discarded = std::make_unique_for_overwrite<Bytef[]>(kDiscardedBytes);
+    std::uint64_t expanded = 0;
+    int status = Z_OK;
+    walk_png_chunks(bytes, [&](std::string_view type, std::string_view data) {
+        if (type != "IDAT" || expanded > most || (status != Z_OK && status != Z_BUF_ERROR)) return;
+        const std::size_t skipped = std::min(header, data.size());
+        header -= skipped;
+        data.remove_prefix(skipped);
+        // inflate only reads its input.
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = static_cast<uInt>(data.size());
+        // A full buffer may leave output pending when the input is spent.
+        do {
+            z.next_out = discarded.get();
+            z.avail_out = static_cast<uInt>(kDiscardedBytes);
+            status = inflate(&z, Z_NO_FLUSH);
+            expanded += kDiscardedBytes - z.avail_out;
+            if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        } while (status == Z_OK && expanded <= most && (z.avail_in > 0 || z.avail_out == 0));
+    });
+    if (expanded > most) {
         return "its compressed pixels expand to more than the " + std::to_string(most) +
                " bytes a picture of " + std::to_string(width) + " x " + std::to_string(height) +
                " pixels may take";
     }
-    if (result != LIBDEFLATE_SUCCESS) return "its compressed pixels are damaged";
+    if (status != Z_STREAM_END) return "its compressed pixels are damaged";
     return {};
 }
 
