@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -342,6 +343,38 @@ std::optional<FormatSettings> current_settings;
 
 double Decimal::to_double() const {
     return static_cast<double>(units) / std::pow(10.0, scale);
+}
+
+std::optional<Decimal> rescaled(const Decimal& value, int scale) {
+    Decimal out = value;
+    for (; out.scale < scale; ++out.scale) {
+        if (__builtin_mul_overflow(out.units, 10, &out.units)) return std::nullopt;
+    }
+    if (out.scale == scale) return out;
+    // Fewer decimals: in magnitudes, where 10^19 still fits and every 64-bit
+    // value is below it.
+    const int dropped = value.scale - scale;
+    if (dropped > 19) return Decimal{0, scale};
+    std::uint64_t divisor = 1;
+    for (int i = 0; i < dropped; ++i) divisor *= 10;
+    const bool negative = value.units < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value.units)
+                                             : static_cast<std::uint64_t>(value.units);
+    std::uint64_t quotient = magnitude / divisor;
+    const std::uint64_t rest = magnitude % divisor;
+    if (rest >= divisor - rest) ++quotient;
+    const auto units = static_cast<std::int64_t>(quotient);
+    return Decimal{negative ? -units : units, scale};
+}
+
+std::optional<Decimal> checked_sum(const Decimal& a, const Decimal& b) {
+    const int scale = std::max(a.scale, b.scale);
+    const std::optional<Decimal> left = rescaled(a, scale);
+    const std::optional<Decimal> right = rescaled(b, scale);
+    if (!left || !right) return std::nullopt;
+    Decimal sum{0, scale};
+    if (__builtin_add_overflow(left->units, right->units, &sum.units)) return std::nullopt;
+    return sum;
 }
 
 FormatSettings FormatSettings::for_locale(std::string_view numeric_locale,

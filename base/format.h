@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,15 @@ struct Decimal {
     double to_double() const;
     friend bool operator==(const Decimal&, const Decimal&) = default;
 };
+
+// Arithmetic on amounts of money that never wraps: each gives no value when
+// the result does not fit in 64-bit units, and the caller refuses the amount.
+//
+// `value` with `scale` decimals: exact when that is as many as it has or
+// more, rounded half away from zero when fewer.
+std::optional<Decimal> rescaled(const Decimal& value, int scale);
+// The exact sum, with the decimals of the one that has more.
+std::optional<Decimal> checked_sum(const Decimal& a, const Decimal& b);
 
 struct Date {
     int year = 1899;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -120,6 +122,55 @@ TEST(FormatFloat, DoublesUseFifteenSignificantDigits) {
     EXPECT_EQ(float_to_str(0.1 + 0.2, brazil()), "0,3");
     EXPECT_EQ(float_to_str(1500.0, brazil()), "1500");
     EXPECT_EQ(float_to_str(-12.5, usa()), "-12.5");
+}
+
+// Sums and rescaling of amounts: exact while 64-bit units hold them, no
+// value where they would wrap.
+constexpr std::int64_t kMaxUnits = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMinUnits = std::numeric_limits<std::int64_t>::min();
+
+TEST(DecimalArithmetic, SumsAndRescalesWithoutWrapping) {
+    const struct {
+        const char* label;
+        Decimal a;
+        Decimal b;
+        std::optional<Decimal> sum;
+    } sums[] = {
+        {"cents", {35990, 2}, {47000, 2}, Decimal{82990, 2}},
+        {"more decimals win", {15, 1}, {1, 3}, Decimal{1501, 3}},
+        {"up to the largest", {kMaxUnits - 1, 2}, {1, 2}, Decimal{kMaxUnits, 2}},
+        {"down to the smallest", {kMinUnits + 1, 2}, {-1, 2}, Decimal{kMinUnits, 2}},
+        {"largest and smallest", {kMaxUnits, 2}, {kMinUnits, 2}, Decimal{-1, 2}},
+        {"two halves past the top", {kMaxUnits / 2 + 1, 2}, {kMaxUnits / 2 + 1, 2}, std::nullopt},
+        {"past the bottom", {kMinUnits, 2}, {-1, 2}, std::nullopt},
+        {"rescaling the sum wraps", {kMaxUnits / 10 + 1, 2}, {0, 3}, std::nullopt},
+        {"rescaling the value wraps", {0, 4}, {kMinUnits / 100 - 1, 2}, std::nullopt},
+    };
+    for (const auto& c : sums) {
+        EXPECT_EQ(checked_sum(c.a, c.b), c.sum) << c.label;
+        EXPECT_EQ(checked_sum(c.b, c.a), c.sum) << c.label;
+    }
+
+    const struct {
+        Decimal value;
+        int scale;
+        std::optional<Decimal> result;
+    } rescales[] = {
+        {{150, 0}, 2, Decimal{15000, 2}},
+        {{kMaxUnits / 100, 0}, 2, Decimal{kMaxUnits / 100 * 100, 2}},
+        {{kMaxUnits / 100 + 1, 0}, 2, std::nullopt},
+        {{kMinUnits / 10 - 1, 1}, 2, std::nullopt},
+        {{12345, 3}, 2, Decimal{1235, 2}},  // half away from zero
+        {{-12345, 3}, 2, Decimal{-1235, 2}},
+        {{12344, 3}, 2, Decimal{1234, 2}},
+        {{kMinUnits, 2}, 0, Decimal{-92233720368547758, 0}},
+        {{kMinUnits, 21}, 2, Decimal{-1, 2}},  // -0,0092...: most of a cent
+        {{kMaxUnits, 22}, 2, Decimal{0, 2}},
+    };
+    for (const auto& c : rescales) {
+        EXPECT_EQ(rescaled(c.value, c.scale), c.result)
+            << c.value.units << " scale " << c.value.scale;
+    }
 }
 
 TEST(FormatDate, ShortDateOfTheLocale) {

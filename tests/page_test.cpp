@@ -7,12 +7,18 @@
 #include <signal.h>
 #include <stb/stb_image_write.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -636,6 +642,350 @@ TEST(PictureLoad, PictureBeyondThePixelBudgetIsRefused) {
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         }
     }
+}
+
+// --- PNG files made here: what their compressed pixels expand to is chosen.
+
+std::string be32(std::uint32_t v) {
+    std::string b;
+    for (int i = 3; i >= 0; --i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+    const std::string typed = type + data;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+    return be32(static_cast<std::uint32_t>(data.size())) + typed + be32(crc);
+}
+
+std::string png_header(std::uint32_t width, std::uint32_t height, int depth, int colour,
+                       bool interlaced) {
+    const std::string ihdr = be32(width) + be32(height) + static_cast<char>(depth) +
+                             static_cast<char>(colour) + std::string(2, '\0') +
+                             static_cast<char>(interlaced ? 1 : 0);
+    std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + png_chunk("IHDR", ihdr);
+    // Sixteen grey levels for the palette pictures.
+    if (colour == 3) {
+        std::string palette;
+        for (int i = 0; i < 16; ++i) palette += std::string(3, static_cast<char>(i * 17));
+        png += png_chunk("PLTE", palette);
+    }
+    return png;
+}
+
+// The zlib stream of `size` bytes of `byte`, compressed piecewise: a stream
+// that expands to gigabytes is made without holding them.
+std::string zlib_of(std::uint64_t size, char byte) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+    std::string in(std::size_t{1} << 20, byte);
+    std::string out;
+    char buffer[1 << 16];
+    for (std::uint64_t left = size;;) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, in.size()));
+        left -= piece;
+        z.next_in = reinterpret_cast<Bytef*>(in.data());
+        z.avail_in = static_cast<uInt>(piece);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            status = deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        if (left == 0) break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A PNG whose compressed pixels expand to `expanded` bytes of zeros: rows of
+// filter 0 and black (or palette 0) pixels, and past the rows' bytes, zeros
+// an encoder left.
+std::string png_file(std::uint32_t width, std::uint32_t height, int depth, int colour,
+                     bool interlaced, std::uint64_t expanded) {
+    return png_header(width, height, depth, colour, interlaced) +
+           png_chunk("IDAT", zlib_of(expanded, '\0')) + png_chunk("IEND", "");
+}
+
+// What a picture load did in a child process: its error ("" when it raised
+// none) and how far the child's peak resident memory rose, in KiB.
+struct ChildLoad {
+    std::string error;
+    long peak_rise_kb = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs `load` in a child process whose address space may grow by at most
+// `headroom` bytes: an allocation beyond that fails there. (Not under
+// AddressSanitizer, whose shadow memory takes terabytes of address space.)
+ChildLoad load_in_child(const std::function<void()>& load, std::uint64_t headroom) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) throw std::runtime_error("no pipe");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("no child process");
+    if (pid == 0) {
+        ::close(pipe_ends[0]);
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        if (!kAddressSanitizer) {
+            std::uint64_t pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const std::uint64_t limit =
+                pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+            const rlimit address_space{limit, limit};
+            ::setrlimit(RLIMIT_AS, &address_space);
+        }
+        std::string error;
+        try {
+            load();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        const std::string report =
+            std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + error;
+        const ssize_t ignored = ::write(pipe_ends[1], report.data(), report.size());
+        static_cast<void>(ignored);
+        ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+    ChildLoad result;
+    const std::size_t line_end = report.find('\n');
+    if (line_end == std::string::npos) return result;
+    result.peak_rise_kb = std::stol(report.substr(0, line_end));
+    result.error = report.substr(line_end + 1);
+    return result;
+}
+
+// The compressed pixels of a PNG may expand to twice the rows its header
+// declares and no more, whatever the kind of pixel and the interlacing:
+// the bytes of rows and passes are counted exactly.
+TEST(PictureLoad, PngPixelsExpandToAtMostTwiceTheirRows) {
+    const struct {
+        const char* label;
+        std::uint32_t width;
+        std::uint32_t height;
+        int depth;
+        int colour;
+        bool interlaced;
+        int rows;  // filter bytes and packed samples of every row of every pass
+    } cases[] = {
+        {"RGB", 7, 5, 8, 2, false, 5 * (1 + 21)},
+        {"grey, 1 bit, interlaced", 13, 7, 1, 0, true, 2 + 2 + 2 + 2 * 2 + 2 * 2 + 4 * 2 + 3 * 3},
+        {"RGBA, 16 bits, interlaced", 5, 3, 16, 6, true, 9 + 9 + 9 + 25 + 2 * 17 + 41},
+        {"palette, 4 bits", 9, 9, 4, 3, false, 9 * (1 + 5)},
+        {"grey and alpha, interlaced, one row", 3, 1, 8, 4, true, 3 + 3 + 3},
+    };
+    for (const auto& c : cases) {
+        const auto rows = static_cast<std::uint64_t>(c.rows);
+        for (const std::uint64_t expanded : {rows, 2 * rows}) {
+            const Picture picture = Picture::from_file_data(
+                png_file(c.width, c.height, c.depth, c.colour, c.interlaced, expanded), "a.png");
+            EXPECT_EQ(picture.width(), static_cast<int>(c.width)) << c.label << " " << expanded;
+            EXPECT_EQ(picture.height(), static_cast<int>(c.height)) << c.label << " " << expanded;
+        }
+        try {
+            Picture::from_file_data(
+                png_file(c.width, c.height, c.depth, c.colour, c.interlaced, 2 * rows + 1),
+                "a.png");
+            ADD_FAILURE() << c.label << ": decoded";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot read picture a.png: its compressed pixels expand to more than the " +
+                          std::to_string(2 * rows) + " bytes a picture of " +
+                          std::to_string(c.width) + " x " + std::to_string(c.height) +
+                          " pixels may take")
+                << c.label;
+        }
+    }
+}
+
+// The expansion of the compressed pixels is counted across IDAT chunks
+// however they cut it, the zlib header included, and in a CgBI file, whose
+// deflate data has no zlib header; and when a few compressed bytes expand to
+// hundreds of KiB.
+TEST(PictureLoad, PngExpansionIsCountedAcrossChunks) {
+    const struct {
+        const char* label;
+        std::uint32_t width;  // grey, 8 bits
+        std::uint32_t height;
+        bool cgbi;
+        std::vector<std::size_t> pieces;  // the first IDAT chunks' sizes; one more takes the rest
+    } cases[] = {
+        {"the zlib header cut after its first byte", 7, 5, false, {1}},
+        {"an empty chunk, then chunks of 3 bytes", 7, 5, false, {0, 3, 3}},
+        {"CgBI in one chunk", 7, 5, true, {}},
+        {"CgBI in chunks of 2 bytes", 7, 5, true, {2, 2}},
+        {"rows of 4 KiB, 256 KiB in all", 4095, 64, false, {}},
+        {"rows of 4 KiB, in chunks of 5 bytes", 4095, 64, false, {5, 5, 5, 5, 5, 5}},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t most = 2 * std::uint64_t{c.height} * (1 + c.width);
+        for (const std::uint64_t expanded : {most, most + 1}) {
+            std::string data = zlib_of(expanded, '\0');
+            if (c.cgbi) data.erase(0, 2);  // no zlib header
+            std::string png = png_header(c.width, c.height, 8, 0, false);
+            if (c.cgbi) png.insert(8, png_chunk("CgBI", std::string(4, '\0')));
+            std::size_t at = 0;
+            for (const std::size_t piece : c.pieces) {
+                png += png_chunk("IDAT", data.substr(at, piece));
+                at += piece;
+            }
+            png += png_chunk("IDAT", data.substr(at)) + png_chunk("IEND", "");
+            const std::string label = std::string(c.label) + ", " + std::to_string(expanded);
+            try {
+                const Picture picture = Picture::from_file_data(png, "a.png");
+                EXPECT_EQ(expanded, most) << label << ": decoded";
+                EXPECT_EQ(picture.width(), static_cast<int>(c.width)) << label;
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Cannot read picture a.png: its compressed pixels expand to more than "
+                          "the " +
+                              std::to_string(most) + " bytes a picture of " +
+                              std::to_string(c.width) + " x " + std::to_string(c.height) +
+                              " pixels may take")
+                    << label;
+                EXPECT_EQ(expanded, most + 1) << label << ": refused";
+            }
+        }
+    }
+}
+
+// A sample of a picture of noise, as little compressible as a photo's.
+std::uint8_t noise_sample(std::uint32_t x, std::uint32_t y, int channel) {
+    std::uint32_t h = x * 2654435761u ^ (y * 40503u + static_cast<std::uint32_t>(channel) * 977u);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<std::uint8_t>(h);
+}
+
+// A PNG of `side` x `side` opaque RGBA pixels of noise, compressed row by row.
+std::string noise_png(std::uint32_t side) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, Z_NO_COMPRESSION), Z_OK);  // noise does not compress
+    std::vector<std::uint8_t> row(1 + std::size_t{side} * 4);
+    std::string out;
+    char buffer[1 << 16];
+    for (std::uint32_t y = 0; y < side; ++y) {
+        row[0] = 0;  // no filter
+        for (std::uint32_t x = 0; x < side; ++x) {
+            for (int c = 0; c < 4; ++c)
+                row[1 + std::size_t{x} * 4 + c] = c == 3 ? 255 : noise_sample(x, y, c);
+        }
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == side ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            status = deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    return png_header(side, side, 8, 6, false) + png_chunk("IDAT", out) + png_chunk("IEND", "");
+}
+
+// Loading a PNG takes little more than what its pixels need. Small PNGs
+// that made the decoder ask for far more are refused before any of it is
+// allocated: a chunk that declares 2 GiB in a file of 177 bytes (a saved
+// fuzz input), and 64 x 64 pixels whose compressed data expands to 256 MiB.
+// A photo of 5,000 x 5,000 pixels decodes within two and a half times its
+// RGBA pixels, where checking what its compressed data expands to once took
+// more than that alone: a copy of that data and room for twice its rows.
+TEST(PictureLoad, PngLoadTakesLittleMoreThanItsPixels) {
+    const std::string declares_2gib = test::read_file(
+        std::string(TARVEK_FUZZ_DIR) + "/picture/found-idat-declares-2gib-in-177-bytes");
+    ASSERT_EQ(declares_2gib.size(), 177u);
+    constexpr std::uint32_t kSide = 5'000;
+    constexpr std::uint64_t kPhotoLimit = std::uint64_t{kSide} * kSide * 4 * 5 / 2;
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* reason;  // empty when the picture decodes
+        std::uint64_t headroom;
+        std::uint64_t most_peak_rise;
+    } cases[] = {
+        {"IDAT of 2 GiB", declares_2gib,
+         "a chunk at byte 33 declares 2147483632 bytes, more than the 136 after it",
+         std::uint64_t{128} << 20, std::uint64_t{16} << 20},
+        {"256 MiB of pixels", png_file(64, 64, 8, 2, false, std::uint64_t{256} << 20),
+         "its compressed pixels expand to more than the 24704 bytes a picture of 64 x 64 pixels "
+         "may take",
+         std::uint64_t{128} << 20, std::uint64_t{16} << 20},
+        {"photo of 5,000 x 5,000 pixels", noise_png(kSide), "", kPhotoLimit, kPhotoLimit},
+    };
+    for (const auto& c : cases) {
+        const ChildLoad load = load_in_child(
+            [&] {
+                const Picture picture = Picture::from_file_data(c.bytes, "a.png");
+                if (picture.width() != static_cast<int>(kSide) ||
+                    picture.height() != static_cast<int>(kSide)) {
+                    throw std::runtime_error("decoded to the wrong size");
+                }
+                for (const std::uint32_t at : {0u, 12'345'678u, kSide * kSide - 1}) {
+                    for (int channel = 0; channel < 3; ++channel) {
+                        if (picture.rgb()[std::size_t{at} * 3 + channel] !=
+                            noise_sample(at % kSide, at / kSide, channel)) {
+                            throw std::runtime_error("pixel " + std::to_string(at) + " differs");
+                        }
+                    }
+                }
+            },
+            c.headroom);
+        EXPECT_EQ(load.error,
+                  *c.reason ? std::string("Cannot read picture a.png: ") + c.reason : std::string())
+            << c.label;
+        // The sanitizer keeps freed memory a while: a decoded picture's
+        // peak means nothing there.
+        if (!kAddressSanitizer || *c.reason) {
+            EXPECT_LT(load.peak_rise_kb, static_cast<long>(c.most_peak_rise / 1024)) << c.label;
+        }
+    }
+}
+
+// A PNG file of 300 MB, a hole but for its first and last bytes, whose
+// header declares 64 x 64 pixels: refused from its first block rather than
+// read whole, which took more than the file's size.
+TEST(PictureLoad, FileFarLargerThanItsPictureIsRefusedBeforeItIsRead) {
+    ScratchDir dir;
+    const fs::path path = dir.file("esparso.png");
+    constexpr std::uint64_t kSize = 300'000'000;
+    const std::string header = png_header(64, 64, 8, 2, false);
+    const std::string end = png_chunk("IEND", "");
+    write_file(path, header +
+                         be32(static_cast<std::uint32_t>(kSize - header.size() - 12 - end.size())) +
+                         "IDAT");
+    fs::resize_file(path, kSize - end.size());
+    std::ofstream(path, std::ios::binary | std::ios::app) << end;
+    ASSERT_EQ(fs::file_size(path), kSize);
+
+    const ChildLoad load =
+        load_in_child([&] { Picture::from_file(path.string()); }, std::uint64_t{128} << 20);
+    EXPECT_EQ(load.error, "Cannot read picture " + path.string() +
+                              ": the file has 300000000 bytes, more than the 16809984 a picture "
+                              "of 64 x 64 pixels may take");
+    EXPECT_LT(load.peak_rise_kb, 16 * 1024);
 }
 
 // A bitmap whose header gives a negative height stores its top row first.

@@ -277,6 +277,104 @@ TEST_F(ItemTable, SectionTotalsUseBrazilianSeparators) {
     EXPECT_EQ(r[4], "||" + kDashes + "|Total|Produtos:|1.234,50");
 }
 
+// An amount that the table cannot hold whole refuses the document: a section
+// total that 64 bits cannot hold, which once printed wrapped ("-0,02"), and a
+// unit price, line total or section total longer than its column of 20
+// characters, which the column once cut ("10.000.000.000.000,0"). Amounts
+// that fill the column are kept whole. The dispatch variant, which prints no
+// totals, is refused for the items' amounts only.
+TEST_F(ItemTable, AmountsThatCannotPrintWholeAreRefused) {
+    // The largest line total the column takes: 9,224 of them pass the top.
+    const char* const kLargest = "9999999999999.99";
+    const std::string kOverflow =
+        " passa do maior valor que o programa soma. Confira os sub totais dos itens da ordem.";
+    const std::string kTooLong =
+        ", não cabe nos 20 caracteres da coluna. Confira os sub totais dos itens da ordem.";
+    const struct {
+        const char* label;
+        int order;
+        int service_type;  // 0: product lines; 1 services, 2 sundry items
+        const char* unit_price;
+        int count;            // items of the first line total
+        const char* first;    // line totals
+        const char* last;     // of one item more
+        std::string refusal;  // UTF-8, after "não pode ser gerada: "; empty when it prints
+        bool dispatch_refused;
+        // Printed: the last two columns of the section's rows after its heading.
+        const char* amounts;
+    } cases[] = {
+        {"products past the top", 5020, 0, "0", 9'224, kLargest, "0",
+         "a soma dos sub totais de Produtos" + kOverflow, false, ""},
+        // 9,223 largest totals and this make the largest sum and a cent.
+        {"sundry items a cent past the top", 5022, 2, "0", 9'223, kLargest, "3720368547850.31",
+         "a soma dos sub totais de Itens diversos" + kOverflow, false, ""},
+        // A line total refuses the order before the sum passes the bottom.
+        {"services towards the bottom", 5021, 1, "0", 1, "-50000000000000000.00",
+         "-50000000000000000.00",
+         "o sub total de um item de Serviços, -50.000.000.000.000.000,00" + kTooLong, true, ""},
+        {"products that fill the column", 5023, 0, "0", 1, "4999999999999.99", "4999999999999.99",
+         "", false,
+         "0,00|4.999.999.999.999,99; 0,00|4.999.999.999.999,99; Produtos:|9.999.999.999.999,98"},
+        {"services below zero", 5024, 1, "0", 1, "-499999999999.99", "-500000000000.00", "", false,
+         "|-499.999.999.999,99; |-500.000.000.000,00; Serviços:|-999.999.999.999,99"},
+        {"products a character past the column", 5025, 0, "0", 1, "5000000000000.00",
+         "5000000000000.00", "a soma dos sub totais de Produtos, 10.000.000.000.000,00" + kTooLong,
+         false, ""},
+        {"a unit price that fills the column", 5026, 2, "9999999999999.99", 1, "1.00", "2.00", "",
+         false, "9.999.999.999.999,99|1,00; 9.999.999.999.999,99|2,00; Diversos:|3,00"},
+        {"a unit price a character past the column", 5027, 0, "10000000000000.00", 1, "1.00",
+         "2.00",
+         "o valor unitário de um item de Produtos, 10.000.000.000.000,00, não cabe nos 20 "
+         "caracteres da coluna. Confira os valores unitários dos itens da ordem.",
+         true, ""},
+        {"a line total below zero a character past the column", 5028, 1, "0", 1, "1.00",
+         "-1000000000000.00",
+         "o sub total de um item de Serviços, -1.000.000.000.000,00" + kTooLong, true, ""},
+    };
+    for (const auto& c : cases) {
+        order(c.order);
+        const std::string insert =
+            c.service_type == 0
+                ? "insert into Itens_Ordem (cod_ord, nro_item, vlr_uni, sub_total, cod_mer, "
+                  "compl_merca, qtd_ord) values (" +
+                      std::to_string(c.order) + ", :i, " + c.unit_price + ", :total, 201, '', 1)"
+                : "insert into SERVICO_ORDEM (cod_ord, nro_item, vlr_uni, sub_tot, tip_ser, "
+                  "des_ser) values (" +
+                      std::to_string(c.order) + ", :i, " + c.unit_price + ", :total, " +
+                      std::to_string(c.service_type) + ", 'linha')";
+        // `count` items of the first line total, then one of the last.
+        std::string block =
+            "execute block as declare i integer = 1; declare total numeric(18,2); "
+            "begin while (i <= " +
+            std::to_string(c.count + 1) + ") do begin total = iif(i <= " + std::to_string(c.count) +
+            ", " + c.first + ", " + c.last + "); ";
+        block += insert;
+        block += "; i = i + 1; end end";
+        sql(block);
+        const std::string refused =
+            "A ordem de serviço " + std::to_string(c.order) + " não pode ser gerada: " + c.refusal;
+        for (const bool dispatch : {false, true}) {
+            const std::string label = std::string(c.label) + (dispatch ? ", dispatch" : "");
+            const bool refusing = !c.refusal.empty() && (!dispatch || c.dispatch_refused);
+            try {
+                const std::vector<std::string> r = rows(c.order, dispatch);
+                EXPECT_FALSE(refusing) << label << ": printed";
+                EXPECT_EQ(r.size(), std::size_t(c.count) + (dispatch ? 3 : 4)) << label;
+                if (dispatch || !*c.amounts) continue;
+                std::string amounts;
+                for (std::size_t i = 2; i < r.size(); ++i) {
+                    if (!amounts.empty()) amounts += "; ";
+                    amounts += r[i].substr(r[i].rfind('|', r[i].rfind('|') - 1) + 1);
+                }
+                EXPECT_EQ(amounts, c.amounts) << label;
+            } catch (const Error& e) {
+                EXPECT_TRUE(refusing) << label << ": " << e.what();
+                EXPECT_EQ(cp1252_to_utf8(e.what()), refused) << label;
+            }
+        }
+    }
+}
+
 TEST_F(ItemTable, TextsLongerThanTheirColumnAreCut) {
     // Each text is cut to its field's size; a seventh value has no column,
     // and a column given no value stays empty.

@@ -167,26 +167,6 @@ std::optional<std::int64_t> amount_cents(std::string_view text) {
     return cents;
 }
 
-// A decimal's cents, rounded half away from zero; none when they do not fit
-// in 64 bits.
-std::optional<std::int64_t> decimal_cents(const Decimal& decimal) {
-    std::int64_t units = decimal.units;
-    int scale = decimal.scale;
-    for (; scale < 2; ++scale) {
-        if (__builtin_mul_overflow(units, 10, &units)) return std::nullopt;
-    }
-    if (scale == 2) return units;
-    // Every 64-bit value is less than 10^19: beyond that it is no cent.
-    if (scale - 2 >= 19) return 0;
-    std::int64_t divisor = 1;
-    for (int i = 2; i < scale; ++i) divisor *= 10;
-    const std::int64_t quotient = units / divisor;
-    const std::int64_t rest = units % divisor;
-    const std::int64_t magnitude = rest < 0 ? -rest : rest;
-    if (magnitude >= divisor - magnitude) return quotient + (units < 0 ? -1 : 1);
-    return quotient;
-}
-
 std::string hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
@@ -199,7 +179,7 @@ std::optional<std::int64_t> money_cents(const Field& field) {
     if (field.is_null()) return std::nullopt;
     std::optional<std::int64_t> cents;  // none: beyond 64 bits
     if (const auto* decimal = std::get_if<Decimal>(&field.value())) {
-        cents = decimal_cents(*decimal);
+        if (const std::optional<Decimal> in_cents = rescaled(*decimal, 2)) cents = in_cents->units;
     } else if (const double value = field.as_float() * 100;
                std::isfinite(value) && std::fabs(value) <= static_cast<double>(kMaxMoneyCents)) {
         cents = std::llround(value);

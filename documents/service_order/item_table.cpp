@@ -1,9 +1,12 @@
 #include "documents/service_order/item_table.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "base/cp1252.h"
+#include "base/errors.h"
 #include "base/format.h"
 #include "base/string_helpers.h"
 #include "base/text_lines.h"
@@ -23,6 +26,8 @@ FieldDef text(const char* name, int size) {
     return FieldDef{.name = name, .type = FieldType::Text, .size = size};
 }
 
+constexpr std::size_t kAmountColumn = 20;  // the size of vlr and tot
+
 std::string money(const Field& field) {
     const FormatSettings& fs = FormatSettings::current();
     if (const Decimal* d = std::get_if<Decimal>(&field.value()))
@@ -30,33 +35,63 @@ std::string money(const Field& field) {
     return format_float(kAmount, field.as_float(), fs);
 }
 
-// A section total, exact for the NUMERIC columns the amounts come in.
+// `amount`, when the vlr and tot columns hold it. Cut to the column it would
+// print another amount: a longer one refuses the document of `order`. `what`
+// and `advice` (UTF-8) say which amount it is and what to check.
+std::string fitting(std::string amount, const std::string& order, const std::string& what,
+                    const char* advice) {
+    if (amount.size() <= kAmountColumn) return amount;
+    throw Error(w("A ordem de serviço ") + order + w(" não pode ser gerada: " + what + ", ") +
+                amount +
+                w(", não cabe nos " + std::to_string(kAmountColumn) +
+                  " caracteres da coluna. Confira os " + advice + " dos itens da ordem."));
+}
+
+// A unit price and a line total of a section's item.
+std::string unit_price(const Field& field, const std::string& order, const char* section) {
+    return fitting(money(field), order, std::string("o valor unitário de um item de ") + section,
+                   "valores unitários");
+}
+std::string line_total(const Field& field, const std::string& order, const char* section) {
+    return fitting(money(field), order, std::string("o sub total de um item de ") + section,
+                   "sub totais");
+}
+
+// A section total, exact for the NUMERIC columns the amounts come in. A total
+// beyond what 64 bits hold, or longer than its column, refuses the document
+// when it is printed, rather than print a wrapped or cut amount; the dispatch
+// variant, which prints no total, is not refused for it.
 class Total {
   public:
+    // `order` and `section` (UTF-8, as its heading prints) name the total in
+    // the message.
+    Total(std::string order, const char* section) : order_(std::move(order)), section_(section) {}
+
     void add(const Field& field) {
         if (const Decimal* d = std::get_if<Decimal>(&field.value())) {
-            Decimal value = *d;
-            while (value.scale < sum_.scale) {
-                value.units *= 10;
-                ++value.scale;
-            }
-            while (sum_.scale < value.scale) {
-                sum_.units *= 10;
-                ++sum_.scale;
-            }
-            sum_.units += value.units;
+            if (sum_) sum_ = checked_sum(*sum_, *d);
         } else {
             other_ += field.as_float();
         }
     }
     std::string text() const {
+        if (!sum_ || !std::isfinite(other_)) {
+            throw Error(w("A ordem de serviço ") + order_ +
+                        w(" não pode ser gerada: a soma dos sub totais de " +
+                          std::string(section_) +
+                          " passa do maior valor que o programa soma. Confira os sub totais dos "
+                          "itens da ordem."));
+        }
         const FormatSettings& fs = FormatSettings::current();
-        if (other_ == 0) return format_float(kAmount, sum_, fs);
-        return format_float(kAmount, sum_.to_double() + other_, fs);
+        return fitting(other_ == 0 ? format_float(kAmount, *sum_, fs)
+                                   : format_float(kAmount, sum_->to_double() + other_, fs),
+                       order_, "a soma dos sub totais de " + std::string(section_), "sub totais");
     }
 
   private:
-    Decimal sum_;
+    std::string order_;
+    const char* section_;
+    std::optional<Decimal> sum_ = Decimal{};  // none once it left the 64-bit range
     double other_ = 0;
 };
 
@@ -175,7 +210,7 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
     if (!q.eof()) {
         add(rule_row());
         add({w("Produtos"), "NCM", w("Descrição"), "Quantidade", w("Unitário"), "Sub total"});
-        Total total;
+        Total total(cod_ord, "Produtos");
         for (; !q.eof(); q.next()) {
             std::string codigo = q.field_by_name("Cod_mer").as_string();
             if (!sem_codigo_de_barras) codigo += " - " + q.field_by_name("cod_Bar").as_string();
@@ -187,7 +222,8 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
             add({codigo, q.field_by_name("COD_NCM").as_string(), descricao,
                  q.field_by_name("qtd_Ord").as_string() + "   " +
                      q.field_by_name("uni_mer").as_string(),
-                 money(q.field_by_name("vlr_uni")), money(q.field_by_name("sub_total"))});
+                 unit_price(q.field_by_name("vlr_uni"), cod_ord, "Produtos"),
+                 line_total(q.field_by_name("sub_total"), cod_ord, "Produtos")});
             total.add(q.field_by_name("sub_total"));
         }
         if (!expedicao) add({"", "", std::string(90, '-'), "Total", "Produtos:", total.text()});
@@ -197,10 +233,10 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
     if (dtm_.SelectFile("S1", "SERVICO_ORDEM", "cod_ord=" + cod_ord + " and tip_ser=1")) {
         add(rule_row());
         add({w("Serviços"), "", w("Descrição"), "", "", "Sub total"});
-        Total total;
+        Total total(cod_ord, "Serviços");
         for (; !q.eof(); q.next()) {
             add({"", "", q.field_by_name("des_ser").as_string(), "", "",
-                 money(q.field_by_name("sub_tot"))});
+                 line_total(q.field_by_name("sub_tot"), cod_ord, "Serviços")});
             total.add(q.field_by_name("sub_tot"));
         }
         if (!expedicao) add({"", "", std::string(90, '-'), "Total", w("Serviços:"), total.text()});
@@ -210,12 +246,13 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
     if (dtm_.SelectFile("S1", "SERVICO_ORDEM", "cod_ord=" + cod_ord + " and tip_ser=2")) {
         add(rule_row());
         add({w("Itens diversos"), "", w("Descrição"), "Quantidade", w("Unitário"), "Sub total"});
-        Total total;
+        Total total(cod_ord, "Itens diversos");
         for (; !q.eof(); q.next()) {
             add({"", "", q.field_by_name("des_ser").as_string(),
                  q.field_by_name("qtd_ser").as_string() + "   " +
                      q.field_by_name("Uni_ser").as_string(),
-                 money(q.field_by_name("vlr_uni")), money(q.field_by_name("sub_tot"))});
+                 unit_price(q.field_by_name("vlr_uni"), cod_ord, "Itens diversos"),
+                 line_total(q.field_by_name("sub_tot"), cod_ord, "Itens diversos")});
             total.add(q.field_by_name("sub_tot"));
         }
         if (!expedicao) add({"", "", std::string(90, '-'), "Total", "Diversos:", total.text()});

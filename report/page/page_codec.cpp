@@ -57,6 +57,9 @@ class Writer {
         raw(s);
     }
     void raw(std::string_view s) {
+        // An empty view may have no data at all (an empty mask's bits), and
+        // memcpy takes no null pointer, not even for no bytes.
+        if (s.empty()) return;
         room(s.size());
         std::memcpy(out_.data() + size_, s.data(), s.size());
         size_ += s.size();

@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -57,10 +59,10 @@ struct Rgba {
     std::vector<std::uint8_t> pixels;  // 4 bytes a pixel, top row first
 };
 
-// Why a picture of the size its header declares cannot be taken; empty when
-// it can. Sizes are taken as magnitudes: a bitmap stored top row first
-// declares a negative height.
-std::string size_refusal(int declared_width, int declared_height) {
+// Why a picture of the size its header declares cannot be taken from a file
+// of `file_bytes` bytes; empty when it can. Sizes are taken as magnitudes: a
+// bitmap stored top row first declares a negative height.
+std::string size_refusal(int declared_width, int declared_height, std::uint64_t file_bytes) {
     const std::uint64_t width = static_cast<std::uint64_t>(std::abs(std::int64_t{declared_width}));
     const std::uint64_t height =
         static_cast<std::uint64_t>(std::abs(std::int64_t{declared_height}));
@@ -73,6 +75,158 @@ std::string size_refusal(int declared_width, int declared_height) {
         return "it declares " + size + " pixels; a side of a picture may have at most " +
                std::to_string(Picture::kMaxSide);
     }
+    // What a file holds beyond its picture, the decoder reads all the same.
+    if (const std::uint64_t most = max_picture_file_bytes(width * height); file_bytes > most) {
+        return "the file has " + std::to_string(file_bytes) + " bytes, more than the " +
+               std::to_string(most) + " a picture of " + size + " pixels may take";
+    }
+    return {};
+}
+
+std::uint32_t be32_at(std::string_view b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3]));
+}
+
+// The bytes of a PNG's filtered rows (a filter byte and the packed samples of
+// each row of each interlacing pass): what its compressed data must expand
+// to. Zero for a header stb refuses by itself.
+std::uint64_t png_row_bytes(std::uint32_t width, std::uint32_t height, unsigned depth,
+                            unsigned colour, bool interlaced) {
+    unsigned samples = 0;
+    switch (colour) {
+        case 0:  // grey
+        case 3:  // palette
+            samples = 1;
+            break;
+        case 2:
+            samples = 3;
+            break;
+        case 4:
+            samples = 2;
+            break;
+        case 6:
+            samples = 4;
+            break;
+        default:
+            return 0;
+    }
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16) return 0;
+    const std::uint64_t bits_per_pixel = std::uint64_t{depth} * samples;
+    const auto rows = [&](std::uint64_t columns, std::uint64_t count) {
+        if (columns == 0 || count == 0) return std::uint64_t{0};
+        return count * (1 + (columns * bits_per_pixel + 7) / 8);
+    };
+    if (!interlaced) return rows(width, height);
+    // The seven passes of the interlacing: first column and row, and steps.
+    constexpr unsigned kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::uint64_t total = 0;
+    for (const auto& [x0, y0, dx, dy] : kPasses) {
+        const std::uint64_t columns = width > x0 ? (std::uint64_t{width} - x0 + dx - 1) / dx : 0;
+        const std::uint64_t count = height > y0 ? (std::uint64_t{height} - y0 + dy - 1) / dy : 0;
+        total += rows(columns, count);
+    }
+    return total;
+}
+
+// Calls `visit(type, data)` for each chunk of PNG bytes up to IEND. Why the
+// chunks cannot be walked; empty when they can: a chunk must lie within the
+// file, for stb allocates what it declares before reading it.
+template <typename Visit>
+std::string walk_png_chunks(std::string_view bytes, Visit visit) {
+    for (std::size_t at = kPngMagic.size(); at + 8 <= bytes.size();) {
+        const std::uint64_t length = be32_at(bytes, at);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (length > bytes.size() - at - 8) {
+            return "a chunk at byte " + std::to_string(at) + " declares " + std::to_string(length) +
+                   " bytes, more than the " + std::to_string(bytes.size() - at - 8) + " after it";
+        }
+        if (type == "IEND") break;
+        visit(type, bytes.substr(at + 8, length));
+        at += 12 + length;
+    }
+    return {};
+}
+
+// A decoder of raw deflate data: the caller skips a zlib header, and the
+// checksum after the data is not read.
+class RawInflater {
+  public:
+    RawInflater() {
+        if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+    }
+    ~RawInflater() { inflateEnd(&stream_); }
+    RawInflater(const RawInflater&) = delete;
+    RawInflater& operator=(const RawInflater&) = delete;
+
+    z_stream& stream() { return stream_; }
+
+  private:
+    z_stream stream_{};
+};
+
+// Why stb may not decode these PNG bytes; empty when it may. stb grows its
+// buffer for whatever the compressed pixels expand to: they may expand to at
+// most twice the rows the header declares. The expansion is counted, not
+// kept, so that the check takes no memory of the picture's size.
+std::string png_refusal(std::string_view bytes) {
+    std::uint32_t width = 0, height = 0;
+    unsigned depth = 0, colour = 0;
+    bool interlaced = false;
+    bool raw_deflate = false;  // a CgBI chunk: deflate data without its zlib header
+    std::uint64_t compressed_bytes = 0;
+    std::string refusal = walk_png_chunks(bytes, [&](std::string_view type, std::string_view data) {
+        if (type == "IHDR" && data.size() == 13) {
+            width = be32_at(data, 0);
+            height = be32_at(data, 4);
+            depth = static_cast<std::uint8_t>(data[8]);
+            colour = static_cast<std::uint8_t>(data[9]);
+            interlaced = data[12] != 0;
+        } else if (type == "CgBI") {
+            raw_deflate = true;
+        } else if (type == "IDAT") {
+            compressed_bytes += data.size();
+        }
+    });
+    if (!refusal.empty()) return refusal;
+    const std::uint64_t rows = png_row_bytes(width, height, depth, colour, interlaced);
+    std::size_t header = raw_deflate ? 0 : 2;
+    if (rows == 0 || compressed_bytes <= header) return {};
+
+    const std::uint64_t most = 2 * rows;
+    RawInflater inflater;
+    z_stream& z = inflater.stream();
+    // What inflate writes is only counted, in a small buffer written over.
+    constexpr std::size_t kDiscardedBytes = std::size_t{64} << 10;
+    const auto discarded = std::make_unique_for_overwrite<Bytef[]>(kDiscardedBytes);
+    std::uint64_t expanded = 0;
+    int status = Z_OK;
+    walk_png_chunks(bytes, [&](std::string_view type, std::string_view data) {
+        if (type != "IDAT" || expanded > most || (status != Z_OK && status != Z_BUF_ERROR)) return;
+        const std::size_t skipped = std::min(header, data.size());
+        header -= skipped;
+        data.remove_prefix(skipped);
+        // inflate only reads its input.
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = static_cast<uInt>(data.size());
+        // A full buffer may leave output pending when the input is spent.
+        do {
+            z.next_out = discarded.get();
+            z.avail_out = static_cast<uInt>(kDiscardedBytes);
+            status = inflate(&z, Z_NO_FLUSH);
+            expanded += kDiscardedBytes - z.avail_out;
+            if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        } while (status == Z_OK && expanded <= most && (z.avail_in > 0 || z.avail_out == 0));
+    });
+    if (expanded > most) {
+        return "its compressed pixels expand to more than the " + std::to_string(most) +
+               " bytes a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels may take";
+    }
+    if (status != Z_STREAM_END) return "its compressed pixels are damaged";
     return {};
 }
 
@@ -95,10 +249,9 @@ std::optional<Rgba> decode_rgba(std::string_view bytes, std::string& reason) {
     int width = 0, height = 0, channels = 0;
     // The header's size is checked before any pixel is decoded: a small file
     // may declare a picture that would take gigabytes.
-    if (declared_size(bytes, width, height)) {
-        reason = size_refusal(width, height);
-        if (!reason.empty()) return std::nullopt;
-    }
+    if (declared_size(bytes, width, height)) reason = size_refusal(width, height, bytes.size());
+    if (reason.empty() && starts_with(bytes, kPngMagic)) reason = png_refusal(bytes);
+    if (!reason.empty()) return std::nullopt;
     std::unique_ptr<stbi_uc, StbPixels> data(
         stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                               static_cast<int>(bytes.size()), &width, &height, &channels, 4));
@@ -281,11 +434,15 @@ Picture Picture::from_file(const std::string& path) {
                              " bytes, more than the " + std::to_string(kMaxFileBytes) +
                              " a picture file may have");
     }
+    const bool regular = S_ISREG(status.st_mode);
     std::string bytes;
     char buffer[65536];
     std::size_t got = 0;
     bool header_seen = false;
     bool type_seen = false;
+    // Lowered to what the declared picture may take once the header is read.
+    std::uint64_t most_bytes = kMaxFileBytes;
+    std::string most_bytes_of = "a picture file may have";
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         bytes.append(buffer, got);
         // A file of no known type is refused from its first bytes, whatever
@@ -294,9 +451,9 @@ Picture Picture::from_file(const std::string& path) {
             type_seen = true;
             if (!known_signature(bytes)) unreadable(path, kUnknownType);
         }
-        if (bytes.size() > kMaxFileBytes) {
-            unreadable(path, "the file has more than the " + std::to_string(kMaxFileBytes) +
-                                 " bytes a picture file may have");
+        if (bytes.size() > most_bytes) {
+            unreadable(path, "the file has more than the " + std::to_string(most_bytes) +
+                                 " bytes " + most_bytes_of);
         }
         // The header decides before the rest is read (a shorter file is
         // checked when it is decoded).
@@ -304,8 +461,22 @@ Picture Picture::from_file(const std::string& path) {
             header_seen = true;
             int width = 0, height = 0;
             if (declared_size(bytes, width, height)) {
-                if (const std::string refusal = size_refusal(width, height); !refusal.empty())
+                const std::uint64_t file_bytes =
+                    regular ? std::max<std::uint64_t>(status.st_size, bytes.size()) : bytes.size();
+                if (const std::string refusal = size_refusal(width, height, file_bytes);
+                    !refusal.empty())
                     unreadable(path, refusal);
+                const std::uint64_t pixels = static_cast<std::uint64_t>(std::abs(width)) *
+                                             static_cast<std::uint64_t>(std::abs(height));
+                most_bytes = max_picture_file_bytes(pixels);
+                most_bytes_of = "a picture of " + std::to_string(std::abs(width)) + " x " +
+                                std::to_string(std::abs(height)) + " pixels may take";
+            }
+            // Room for the whole file at once: growing by doubling would
+            // take up to twice its size.
+            if (regular) {
+                bytes.reserve(
+                    static_cast<std::size_t>(std::min<std::uint64_t>(status.st_size, most_bytes)));
             }
         }
     }

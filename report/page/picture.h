@@ -15,6 +15,13 @@
 
 namespace tarvek::report {
 
+// The most bytes a file of a picture of `pixels` pixels may have: 8 for each
+// pixel (the widest pixel a file stores, 16-bit RGBA) and 16 MiB of headers,
+// palette and metadata.
+constexpr std::uint64_t max_picture_file_bytes(std::uint64_t pixels) {
+    return pixels * 8 + (std::uint64_t{16} << 20);
+}
+
 class Picture {
   public:
     enum class Kind { None, Bitmap, Icon };
@@ -24,10 +31,9 @@ class Picture {
     static constexpr std::uint64_t kMaxPixels = 40'000'000;
     // The longest side a picture may have: the most the PDF's JPEG images hold.
     static constexpr int kMaxSide = 65'500;
-    // The largest picture file read: 8 bytes for each pixel of the budget
-    // (the widest pixel a file stores, 16-bit RGBA) and 16 MiB of headers,
-    // palette and metadata. Larger files are refused before they are read.
-    static constexpr std::uint64_t kMaxFileBytes = kMaxPixels * 8 + (std::uint64_t{16} << 20);
+    // The largest picture file read: larger files are refused before they
+    // are read.
+    static constexpr std::uint64_t kMaxFileBytes = max_picture_file_bytes(kMaxPixels);
     // How much of a file is read before its header is looked at.
     static constexpr std::size_t kHeaderBytes = std::size_t{64} << 10;
 
@@ -37,10 +43,15 @@ class Picture {
     // raises an error.
     static Picture from_rgb(int width, int height, std::vector<std::uint8_t> rgb);
     // Decodes picture file bytes (BMP, ICO, JPEG, PNG); raises an error naming
-    // `source` when they cannot be read as a picture, or declare more than
-    // kMaxPixels pixels or a side longer than kMaxSide (checked before any
-    // pixel is decoded). Transparent pixels are composed over white; bitmaps
-    // stored top row first come out the right way up.
+    // `source` when they cannot be read as a picture, declare more than
+    // kMaxPixels pixels or a side longer than kMaxSide, or take more bytes
+    // than max_picture_file_bytes of the pixels they declare. These are
+    // checked before any pixel is decoded, and so, in a PNG, are its chunks
+    // (none may reach past the end) and its compressed pixels (they may
+    // expand to at most twice the rows the header declares): what the
+    // decoder allocates is bounded by the declared size. Transparent pixels
+    // are composed over white; bitmaps stored top row first come out the
+    // right way up.
     //
     // An icon keeps its file bytes. Its size is the one the first entry of the
     // icon directory declares, and that entry (PNG or bitmap) is decoded for
@@ -48,9 +59,10 @@ class Picture {
     // that size.
     static Picture from_file_data(const std::string& bytes, const std::string& source);
     // Reads and decodes a picture file; errors name `path`. A file larger
-    // than kMaxFileBytes is refused before it is read, and one whose header
-    // declares a picture that may not be made is refused after its first
-    // kHeaderBytes; one of no known type, from its first block.
+    // than kMaxFileBytes is refused before it is read; one whose header
+    // declares a picture that may not be made, or a smaller picture than its
+    // size may hold (max_picture_file_bytes), after its first kHeaderBytes;
+    // one of no known type, from its first block.
     static Picture from_file(const std::string& path);
     // Turns the data of an image object back into a picture: "BMP" + bitmap
     // file, "ICO" + icon file; anything else gives no picture. Raises an error
