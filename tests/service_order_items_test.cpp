@@ -295,41 +295,42 @@ TEST_F(ItemTable, AmountsThatCannotPrintWholeAreRefused) {
         int order;
         int service_type;  // 0: product lines; 1 services, 2 sundry items
         const char* unit_price;
-        int count;            // items of the first line total
-        const char* first;    // line totals
-        const char* last;     // of one item more
-        std::string refusal;  // UTF-8, after "não pode ser gerada: "; empty when it prints
-        bool dispatch_refused;
+        int count;          // items of the first line total
+        const char* first;  // line totals
+        const char* last;   // of one item more
+        // UTF-8, after "não pode ser gerada: "; empty when it prints. The
+        // dispatch variant, which prints no amount, is never refused.
+        std::string refusal;
         // Printed: the last two columns of the section's rows after its heading.
         const char* amounts;
     } cases[] = {
         {"products past the top", 5020, 0, "0", 9'224, kLargest, "0",
-         "a soma dos sub totais de Produtos" + kOverflow, false, ""},
+         "a soma dos sub totais de Produtos" + kOverflow, ""},
         // 9,223 largest totals and this make the largest sum and a cent.
         {"sundry items a cent past the top", 5022, 2, "0", 9'223, kLargest, "3720368547850.31",
-         "a soma dos sub totais de Itens diversos" + kOverflow, false, ""},
+         "a soma dos sub totais de Itens diversos" + kOverflow, ""},
         // A line total refuses the order before the sum passes the bottom.
         {"services towards the bottom", 5021, 1, "0", 1, "-50000000000000000.00",
          "-50000000000000000.00",
-         "o sub total de um item de Serviços, -50.000.000.000.000.000,00" + kTooLong, true, ""},
+         "o sub total de um item de Serviços, -50.000.000.000.000.000,00" + kTooLong, ""},
         {"products that fill the column", 5023, 0, "0", 1, "4999999999999.99", "4999999999999.99",
-         "", false,
+         "",
          "0,00|4.999.999.999.999,99; 0,00|4.999.999.999.999,99; Produtos:|9.999.999.999.999,98"},
-        {"services below zero", 5024, 1, "0", 1, "-499999999999.99", "-500000000000.00", "", false,
+        {"services below zero", 5024, 1, "0", 1, "-499999999999.99", "-500000000000.00", "",
          "|-499.999.999.999,99; |-500.000.000.000,00; Serviços:|-999.999.999.999,99"},
         {"products a character past the column", 5025, 0, "0", 1, "5000000000000.00",
          "5000000000000.00", "a soma dos sub totais de Produtos, 10.000.000.000.000,00" + kTooLong,
-         false, ""},
+         ""},
         {"a unit price that fills the column", 5026, 2, "9999999999999.99", 1, "1.00", "2.00", "",
-         false, "9.999.999.999.999,99|1,00; 9.999.999.999.999,99|2,00; Diversos:|3,00"},
+         "9.999.999.999.999,99|1,00; 9.999.999.999.999,99|2,00; Diversos:|3,00"},
         {"a unit price a character past the column", 5027, 0, "10000000000000.00", 1, "1.00",
          "2.00",
          "o valor unitário de um item de Produtos, 10.000.000.000.000,00, não cabe nos 20 "
          "caracteres da coluna. Confira os valores unitários dos itens da ordem.",
-         true, ""},
+         ""},
         {"a line total below zero a character past the column", 5028, 1, "0", 1, "1.00",
          "-1000000000000.00",
-         "o sub total de um item de Serviços, -1.000.000.000.000,00" + kTooLong, true, ""},
+         "o sub total de um item de Serviços, -1.000.000.000.000,00" + kTooLong, ""},
     };
     for (const auto& c : cases) {
         order(c.order);
@@ -355,7 +356,7 @@ TEST_F(ItemTable, AmountsThatCannotPrintWholeAreRefused) {
             "A ordem de serviço " + std::to_string(c.order) + " não pode ser gerada: " + c.refusal;
         for (const bool dispatch : {false, true}) {
             const std::string label = std::string(c.label) + (dispatch ? ", dispatch" : "");
-            const bool refusing = !c.refusal.empty() && (!dispatch || c.dispatch_refused);
+            const bool refusing = !c.refusal.empty() && !dispatch;
             try {
                 const std::vector<std::string> r = rows(c.order, dispatch);
                 EXPECT_FALSE(refusing) << label << ": printed";

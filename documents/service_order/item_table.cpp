@@ -47,12 +47,17 @@ std::string fitting(std::string amount, const std::string& order, const std::str
                   " caracteres da coluna. Confira os " + advice + " dos itens da ordem."));
 }
 
-// A unit price and a line total of a section's item.
-std::string unit_price(const Field& field, const std::string& order, const char* section) {
+// A unit price and a line total of a section's item. The dispatch variant
+// (`hidden`) prints no amount, so none refuses it.
+std::string unit_price(const Field& field, const std::string& order, const char* section,
+                       bool hidden) {
+    if (hidden) return money(field);
     return fitting(money(field), order, std::string("o valor unitário de um item de ") + section,
                    "valores unitários");
 }
-std::string line_total(const Field& field, const std::string& order, const char* section) {
+std::string line_total(const Field& field, const std::string& order, const char* section,
+                       bool hidden) {
+    if (hidden) return money(field);
     return fitting(money(field), order, std::string("o sub total de um item de ") + section,
                    "sub totais");
 }
@@ -222,8 +227,8 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
             add({codigo, q.field_by_name("COD_NCM").as_string(), descricao,
                  q.field_by_name("qtd_Ord").as_string() + "   " +
                      q.field_by_name("uni_mer").as_string(),
-                 unit_price(q.field_by_name("vlr_uni"), cod_ord, "Produtos"),
-                 line_total(q.field_by_name("sub_total"), cod_ord, "Produtos")});
+                 unit_price(q.field_by_name("vlr_uni"), cod_ord, "Produtos", expedicao),
+                 line_total(q.field_by_name("sub_total"), cod_ord, "Produtos", expedicao)});
             total.add(q.field_by_name("sub_total"));
         }
         if (!expedicao) add({"", "", std::string(90, '-'), "Total", "Produtos:", total.text()});
@@ -236,7 +241,7 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
         Total total(cod_ord, "Serviços");
         for (; !q.eof(); q.next()) {
             add({"", "", q.field_by_name("des_ser").as_string(), "", "",
-                 line_total(q.field_by_name("sub_tot"), cod_ord, "Serviços")});
+                 line_total(q.field_by_name("sub_tot"), cod_ord, "Serviços", expedicao)});
             total.add(q.field_by_name("sub_tot"));
         }
         if (!expedicao) add({"", "", std::string(90, '-'), "Total", w("Serviços:"), total.text()});
@@ -251,8 +256,8 @@ void ServiceOrderItems::grava_dados_necessarios_tbl_item(Dataset& consulta_os, M
             add({"", "", q.field_by_name("des_ser").as_string(),
                  q.field_by_name("qtd_ser").as_string() + "   " +
                      q.field_by_name("Uni_ser").as_string(),
-                 unit_price(q.field_by_name("vlr_uni"), cod_ord, "Itens diversos"),
-                 line_total(q.field_by_name("sub_tot"), cod_ord, "Itens diversos")});
+                 unit_price(q.field_by_name("vlr_uni"), cod_ord, "Itens diversos", expedicao),
+                 line_total(q.field_by_name("sub_tot"), cod_ord, "Itens diversos", expedicao)});
             total.add(q.field_by_name("sub_tot"));
         }
         if (!expedicao) add({"", "", std::string(90, '-'), "Total", "Diversos:", total.text()});

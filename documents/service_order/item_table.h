@@ -34,8 +34,9 @@ class ServiceOrderItems {
                            const std::vector<std::string>& valores);
 
     // Appends every row of the order in the current row of `consulta_os`.
-    // The dispatch variant (`expedicao`) leaves the section totals out. An
-    // amount that would not print whole raises an Error naming the order: a
+    // The dispatch variant (`expedicao`) leaves the section totals out and
+    // prints no amount. Elsewhere an amount that would not print whole raises
+    // an Error naming the order: a
     // section total that 64 bits cannot hold (naming the section), and a
     // unit price, line total or section total longer than the 20 characters
     // of vlr and tot (naming the amount). Database errors of the lookups
