@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int kBoundSeconds = 3;
+constexpr int kBoundSeconds = 5;
 const std::string kRowUnknown =
     "foi gravado, mas n\xC3\xA3o se sabe se o banco de dados registrou o seu caminho";
 
@@ -195,7 +195,9 @@ TEST_F(DatabaseStall, AFrozenServerEndsTheRunWithinTheBound) {
         ASSERT_EQ(kill(server.pid(), SIGCONT), 0);
         ASSERT_TRUE(code.has_value()) << "still running\n" << log();
         EXPECT_EQ(*code, c.exit_code) << log();
+        // One bound, not one for each call the run still makes on its way out.
         EXPECT_GE(waited, std::chrono::seconds(kBoundSeconds - 1));
+        EXPECT_LT(waited, std::chrono::seconds(2 * kBoundSeconds));
         EXPECT_NE(log().find(std::string("O banco de dados ") + server.address() + ":" +
                              dir.path() + "/" + c.unanswered + " n\xC3\xA3o respondeu em " +
                              std::to_string(kBoundSeconds) + " segundos"),

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/cp1252.h"
@@ -59,6 +60,16 @@ class Watchdog {
         std::erase(calls_, record);
     }
 
+    void add_connection(Firebird::IAttachment* attachment, bool embedded) {
+        const std::lock_guard lock(mutex_);
+        connections_.emplace_back(attachment, embedded);
+    }
+
+    void remove_connection(Firebird::IAttachment* attachment) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(connections_, [attachment](const auto& c) { return c.first == attachment; });
+    }
+
     // Cut, or past its deadline: a call the client library's own timeout
     // ended as the bound came.
     bool expired(const BoundedCall* record) {
@@ -77,7 +88,12 @@ class Watchdog {
             const Clock::time_point now = Clock::now();
             Clock::time_point next = now + std::chrono::seconds(1);
             for (BoundedCall* call : calls_) {
-                if (!call->expired_ && now >= call->deadline_) cut(*call);
+                if (!call->expired_ && now >= call->deadline_) {
+                    call->expired_ = true;
+                    cut(call->attachment_, call->embedded_);
+                    for (const auto& [attachment, embedded] : connections_)
+                        cut(attachment, embedded);
+                }
                 if (call->expired_ && now >= call->deadline_ + kGrace) {
                     end_process_now(1, cp1252_to_utf8(call->expired_message()));
                 }
@@ -89,23 +105,30 @@ class Watchdog {
         }
     }
 
-    // Under the lock: the call's thread cannot release the attachment meanwhile.
-    static void cut(BoundedCall& call) {
-        call.expired_ = true;
-        if (!call.attachment_) return;  // attaching: the connect timeout ends it
+    // Under the lock: no thread can release the attachment meanwhile.
+    static void cut(Firebird::IAttachment* attachment, bool embedded) {
+        if (!attachment) return;  // attaching: the connect timeout ends it
         Firebird::CheckStatusWrapper status(Firebird::fb_get_master_interface()->getStatus());
         // A server connection is closed on our side, which the call cannot
         // outwait; the embedded engine stops the call at its next check.
-        call.attachment_->cancelOperation(&status,
-                                          call.embedded_ ? fb_cancel_raise : fb_cancel_abort);
+        attachment->cancelOperation(&status, embedded ? fb_cancel_raise : fb_cancel_abort);
         status.dispose();
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<BoundedCall*> calls_;
+    std::vector<std::pair<Firebird::IAttachment*, bool>> connections_;  // and whether embedded
     bool started_ = false;
 };
+
+void watch_connection(Firebird::IAttachment* attachment, bool embedded) {
+    Watchdog::instance().add_connection(attachment, embedded);
+}
+
+void forget_connection(Firebird::IAttachment* attachment) {
+    Watchdog::instance().remove_connection(attachment);
+}
 
 int call_bound_seconds() {
     static const int seconds = [] {

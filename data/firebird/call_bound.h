@@ -6,7 +6,10 @@
 // once) or cancels an embedded call; a call that still has not come back a
 // few seconds later ends the process (end_process_now), so that a run
 // always ends within about the bound. Attaching to a server is bounded by
-// the client library's connect timeout instead, with the same seconds.
+// the client library's connect timeout instead, with the same seconds. A
+// cut ends every open connection of the process along with the call's: the
+// run is ending, and its last calls (rollbacks, detaching) must not wait a
+// bound each on a server that stopped answering.
 #pragma once
 
 #include <chrono>
@@ -22,6 +25,11 @@ namespace tarvek::fb {
 int call_bound_seconds();
 
 class Watchdog;
+
+// The open connections a cut ends too: registered once attached, forgotten
+// once detached (the handle is gone then).
+void watch_connection(Firebird::IAttachment* attachment, bool embedded);
+void forget_connection(Firebird::IAttachment* attachment);
 
 // A call to the database `name` (which must outlive the object) in progress
 // on this thread, through `attachment` (null while attaching), `embedded`
@@ -42,6 +50,11 @@ class BoundedCall {
 
   private:
     friend class Watchdog;
+
+    // The open connections a cut ends too: registered once attached, forgotten
+    // once detached (the handle is gone then).
+    void watch_connection(Firebird::IAttachment* attachment, bool embedded);
+    void forget_connection(Firebird::IAttachment* attachment);
     Firebird::IAttachment* attachment_;
     bool embedded_;
     const std::string& name_;

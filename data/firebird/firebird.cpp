@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <thread>
 #include <utility>
@@ -272,6 +273,7 @@ void Database::connect() {
     for (;;) {
         try {
             attachment_ = embedded() ? embedded_open(database_name_, attach) : attach();
+            fb::watch_connection(attachment_, embedded());
             return;
         } catch (const fb::OpenedElsewhereError& e) {
             if (std::chrono::steady_clock::now() >= deadline) {
@@ -299,19 +301,27 @@ void Database::disconnect() {
         if (t->active()) t->end_with_default_action();
     }
     Firebird::IAttachment* attachment = attachment_;
-    attachment_ = nullptr;
+    // A detach releases the handle; the extra reference keeps it valid for
+    // a cut that comes as the detach ends.
+    attachment->addRef();
+    std::exception_ptr failure;
     try {
         fb::on_server(*this, [&](auto* s) { attachment->detach(s); });
     } catch (...) {
-        // The handle is gone for us whatever the server answered.
-        attachment->release();
-        throw;
+        failure = std::current_exception();
     }
+    fb::forget_connection(attachment);
+    attachment_ = nullptr;
+    // The handle is gone for us whatever the server answered.
+    if (failure) attachment->release();
+    attachment->release();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void Database::forget_attachment() {
     close_datasets();
     for (Transaction* t : transactions_) t->forget();
+    fb::forget_connection(attachment_);
     attachment_ = nullptr;
 }
 
