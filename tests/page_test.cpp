@@ -674,6 +674,22 @@ std::string png_header(std::uint32_t width, std::uint32_t height, int depth, int
     return png;
 }
 
+// Compresses `size` bytes at `data` through `z` onto `out`, ending the stream
+// when `last`.
+void deflate_piece(z_stream& z, const void* data, std::size_t size, bool last, std::string& out) {
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    z.avail_in = static_cast<uInt>(size);
+    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+    char buffer[1 << 16];
+    int status = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        status = deflate(&z, flush);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+}
+
 // The zlib stream of `size` bytes of `byte`, compressed piecewise: a stream
 // that expands to gigabytes is made without holding them.
 std::string zlib_of(std::uint64_t size, char byte) {
@@ -681,21 +697,11 @@ std::string zlib_of(std::uint64_t size, char byte) {
     EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
     std::string in(std::size_t{1} << 20, byte);
     std::string out;
-    char buffer[1 << 16];
     for (std::uint64_t left = size;;) {
         const std::size_t piece =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, in.size()));
         left -= piece;
-        z.next_in = reinterpret_cast<Bytef*>(in.data());
-        z.avail_in = static_cast<uInt>(piece);
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        int status = Z_OK;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(buffer);
-            z.avail_out = sizeof buffer;
-            status = deflate(&z, flush);
-            out.append(buffer, sizeof buffer - z.avail_out);
-        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        deflate_piece(z, in.data(), piece, left == 0, out);
         if (left == 0) break;
     }
     deflateEnd(&z);
@@ -884,23 +890,13 @@ std::string noise_png(std::uint32_t side) {
     EXPECT_EQ(deflateInit(&z, Z_NO_COMPRESSION), Z_OK);  // noise does not compress
     std::vector<std::uint8_t> row(1 + std::size_t{side} * 4);
     std::string out;
-    char buffer[1 << 16];
     for (std::uint32_t y = 0; y < side; ++y) {
         row[0] = 0;  // no filter
         for (std::uint32_t x = 0; x < side; ++x) {
             for (int c = 0; c < 4; ++c)
                 row[1 + std::size_t{x} * 4 + c] = c == 3 ? 255 : noise_sample(x, y, c);
         }
-        z.next_in = row.data();
-        z.avail_in = static_cast<uInt>(row.size());
-        const int flush = y + 1 == side ? Z_FINISH : Z_NO_FLUSH;
-        int status = Z_OK;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(buffer);
-            z.avail_out = sizeof buffer;
-            status = deflate(&z, flush);
-            out.append(buffer, sizeof buffer - z.avail_out);
-        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        deflate_piece(z, row.data(), row.size(), y + 1 == side, out);
     }
     deflateEnd(&z);
     return png_header(side, side, 8, 6, false) + png_chunk("IDAT", out) + png_chunk("IEND", "");

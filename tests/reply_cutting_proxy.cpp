@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
             watched.push_back({link.server, POLLIN, 0});
         }
         if (::poll(watched.data(), watched.size(), -1) < 0) continue;  // a signal
+        // The links polled; one accepted now waits for the next round.
+        const std::size_t polled = links.size();
         if (watched[0].revents & POLLIN) {
             const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = client >= 0 ? connect_to_server(server_port) : -1;
@@ -137,7 +139,7 @@ int main(int argc, char** argv) {
                 ::close(client);
             }
         }
-        for (std::size_t i = 0; i < links.size(); ++i) {
+        for (std::size_t i = 0; i < polled; ++i) {
             Link& link = links[i];
             const short from_client = watched[1 + 2 * i].revents;
             const short from_server = watched[2 + 2 * i].revents;

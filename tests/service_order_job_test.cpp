@@ -412,14 +412,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "tipo \"ORDEM_SERVICO\""},
         BadCase{"unknown_kind", "cod_ord=1234^segmento=MECANICA^tipo=AUTORIZACAO_MECANICO", nullptr,
                 1, "e o tipo \"AUTORIZACAO_MECANICO\""},
-        // Two sub-totals whose sum 64 bits cannot hold: once printed wrapped.
+        // Sub-totals, each as wide as its column takes, whose sum 64 bits
+        // cannot hold: once printed wrapped.
         BadCase{"product_total_beyond_64_bits", "cod_ord=5013^segmento=MECANICA^tipo=ORDEM_SERVICO",
-                "execute block as begin "
+                "execute block as declare i integer = 1; begin "
                 "insert into ordem_servico (COD_ORD, COD_CLI) values (5013, 1); "
+                "while (i <= 9225) do begin "
                 "insert into Itens_Ordem (cod_ord, nro_item, cod_mer, compl_merca, qtd_ord, "
-                "vlr_uni, sub_total) values (5013, 1, 201, '', 1, 0, 50000000000000000.00); "
-                "insert into Itens_Ordem (cod_ord, nro_item, cod_mer, compl_merca, qtd_ord, "
-                "vlr_uni, sub_total) values (5013, 2, 202, '', 1, 0, 50000000000000000.00); end",
+                "vlr_uni, sub_total) values (5013, :i, 201, '', 1, 0, 9999999999999.99); "
+                "i = i + 1; end end",
                 1,
                 "A ordem de servi\xC3\xA7o 5013 n\xC3\xA3o pode ser gerada: a soma dos sub "
                 "totais de Produtos passa do maior valor que o programa soma."}),
