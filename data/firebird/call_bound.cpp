@@ -4,7 +4,6 @@
 #include <ibase.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -47,11 +46,11 @@ class Watchdog {
     void add(BoundedCall* record) {
         const std::lock_guard lock(mutex_);
         calls_.push_back(record);
+        // Not woken for each call (a batch makes one for every row): it
+        // looks at least once a second, which is the bound's precision.
         if (!started_) {
             started_ = true;
             std::thread([this] { watch(); }).detach();
-        } else if (calls_.size() == 1) {
-            wake_.notify_one();
         }
     }
 
@@ -79,12 +78,9 @@ class Watchdog {
 
   private:
     void watch() {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(mutex_, std::defer_lock);
         for (;;) {
-            if (calls_.empty()) {
-                wake_.wait(lock);
-                continue;
-            }
+            lock.lock();
             const Clock::time_point now = Clock::now();
             Clock::time_point next = now + std::chrono::seconds(1);
             for (BoundedCall* call : calls_) {
@@ -101,7 +97,8 @@ class Watchdog {
                     call->expired_ ? call->deadline_ + kGrace : call->deadline_;
                 if (due < next) next = due;
             }
-            wake_.wait_until(lock, next);
+            lock.unlock();
+            std::this_thread::sleep_until(next);
         }
     }
 
@@ -116,7 +113,6 @@ class Watchdog {
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::vector<BoundedCall*> calls_;
     std::vector<std::pair<Firebird::IAttachment*, bool>> connections_;  // and whether embedded
     bool started_ = false;
