@@ -169,6 +169,22 @@ std::vector<FaultCase> fault_cases() {
         {"a value, but none on the boleto",
          with([](BoletoCodes& c) { c.value_cents.reset(); }),
          {"o código de barras é de R$ 350,00, o boleto não tem valor"}},
+        {"value 0 on both",
+         made(no_value, [](BoletoCodes& c) { c.value_cents = 0; }),
+         {"o boleto é de R$ 0,00, e um boleto cobra um valor maior que zero"}},
+        {"no value on either",
+         made(no_value, [](BoletoCodes& c) { c.value_cents.reset(); }),
+         {"o boleto não tem valor"}},
+        {"a value below zero, a barcode filled in at payment",
+         made(no_value, [](BoletoCodes& c) { c.value_cents = -15000; }),
+         {"o boleto é de R$ -150,00, e um boleto cobra um valor maior que zero"}},
+        {"a value below zero and no barcode",
+         with([](BoletoCodes& c) {
+             c.value_cents = -15000;
+             c.barcode.reset();
+         }),
+         {"o boleto não tem código de barras",
+          "o boleto é de R$ -150,00, e um boleto cobra um valor maior que zero"}},
         {"value of another amount",
          made(other_value, nothing),
          {"o código de barras é de R$ 350,01, o boleto de R$ 350,00"}},
@@ -216,11 +232,15 @@ std::vector<FaultCase> fault_cases() {
     };
 }
 
+// Every rule here is of the envelope every bank shares: none is the bank's
+// own, which a portfolio may waive.
 TEST(BoletoCodes, FaultsOfEachRule) {
     for (const FaultCase& c : fault_cases()) {
         std::vector<std::string> expected;
         for (const std::string& fault : c.faults) expected.push_back(utf8_to_cp1252(fault));
-        EXPECT_EQ(boleto_code_faults(c.codes), expected) << c.label;
+        const BoletoCodeFaults found = boleto_code_faults(c.codes);
+        EXPECT_EQ(found.shared, expected) << c.label;
+        EXPECT_TRUE(found.bank.empty()) << c.label;
     }
 }
 
@@ -409,9 +429,10 @@ TEST(BoletoCodes, RefusalMessages) {
     const std::string what_to_do =
         "Corrija ou gere de novo no ERP os códigos destes boletos e emita o documento outra vez.";
     const std::string waiver =
-        " Se o banco desta carteira sabidamente gera os códigos de outro modo, a linha "
-        "DISPENSA_VERIFICACAO = SIM da carteira 1 em Config_Boletos dispensa as verificações do "
-        "banco; o Pix copia e cola continua verificado.";
+        " Se o banco desta carteira sabidamente calcula o campo livre ou o dígito do nosso "
+        "número de outro modo, a linha DISPENSA_VERIFICACAO = SIM da carteira 1 em "
+        "Config_Boletos dispensa essas verificações do banco; as demais (dígitos, linha "
+        "digitável, vencimento, valor, banco e Pix copia e cola) continuam.";
     BoletoFailure pix_only = failure(3, false);
     pix_only.boleto = {.key = "3"};
     pix_only.faults = {utf8_to_cp1252("o CRC do Pix copia e cola está em minúsculas (bfdb)")};
@@ -451,6 +472,16 @@ TEST(BoletoCodes, RefusalMessages) {
         {"one more", std::vector<BoletoFailure>(many.begin(), many.begin() + 21),
          heading + "\n" + first_twenty + "E mais 1 boleto com erros nos códigos.\n" + what_to_do +
              waiver},
+        // The waiver would leave the second boleto refused: not offered.
+        {"one boleto the waiver covers, one it does not",
+         {failure(2, true), failure(4, false)},
+         heading + "\n" + boleto2 + "\n" +
+             [&] {
+                 std::string line = boleto2;
+                 line.replace(line.find("boleto 2,"), 9, "boleto 4,");
+                 return line;
+             }() +
+             "\n" + what_to_do},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cp1252_to_utf8(boleto_code_message(c.failures, "1")), c.message) << c.label;

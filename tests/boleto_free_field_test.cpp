@@ -167,6 +167,7 @@ BoletoCodes codes_of(int bank, const std::string& code) {
         codes.barcode = test::barcode_of(
             {.bank = bank_code, .factor = "0000", .value = "0000000000", .free = digits});
         codes.line = test::line_of(*codes.barcode);
+        codes.value_cents = 100;  // the barcode's value is filled in at payment
         return codes;
     }
     if (digits.size() == 47) {
@@ -473,7 +474,9 @@ TEST(BoletoFreeField, PublishedBoletosThroughTheChecks) {
         codes.printed = {.nosso_numero = c.nosso_numero, .key = c.key, .settings = c.settings};
         std::vector<std::string> expected;
         for (const std::string& fault : c.faults) expected.push_back(utf8_to_cp1252(fault));
-        EXPECT_EQ(boleto_code_faults(codes), expected) << c.id;
+        const BoletoCodeFaults found = boleto_code_faults(codes);
+        EXPECT_EQ(found.bank, expected) << c.id;
+        EXPECT_TRUE(found.shared.empty()) << c.id;
     }
 }
 
@@ -598,7 +601,9 @@ TEST(BoletoFreeField, WhatCannotBeReadWithCertaintyIsNotChecked) {
         codes.printed = {.nosso_numero = c.nosso_numero, .key = c.key, .settings = c.settings};
         std::vector<std::string> expected;
         for (const std::string& fault : c.faults) expected.push_back(utf8_to_cp1252(fault));
-        EXPECT_EQ(boleto_code_faults(codes), expected) << c.label;
+        const BoletoCodeFaults found = boleto_code_faults(codes);
+        EXPECT_EQ(found.bank, expected) << c.label;
+        EXPECT_TRUE(found.shared.empty()) << c.label;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "data/firebird/dtm_email.h"
 #include "documents/boleto/boleto_codes.h"
 #include "report/text/text_metrics.h"
+#include "tests/boleto_test_codes.h"
 #include "tests/pdf_streams.h"
 #include "tests/test_support.h"
 #include "tools/testdb_builder.h"
@@ -230,7 +231,9 @@ TEST_F(BoletoJob, TwoRunsReplaceTheFileAndAddTwoRows) {
 }
 
 // A copy of the sample's first Bradesco boleto as boleto 500, with one thing
-// changed: the whole document is refused, each fault named.
+// of the envelope every bank shares changed: the whole document is refused,
+// each fault named, and the portfolio's waiver, which covers the bank's own
+// rules only, is neither offered nor lets it through.
 TEST_F(BoletoJob, BoletoWithAFaultyCodeRefusesTheDocument) {
     const struct {
         const char* label;
@@ -253,6 +256,14 @@ TEST_F(BoletoJob, BoletoWithAFaultyCodeRefusesTheDocument) {
         {"bank", "codbarras = overlay(codbarras placing '7' from 1 for 1)",
          "o código de barras é do banco 737, o boleto do banco 237"},
         {"no barcode", "codbarras = null", "o boleto não tem código de barras"},
+        {"value below zero", "valorboleto = -150.00",
+         "o boleto é de R$ -150,00, e um boleto cobra um valor maior que zero"},
+        {"printed at another amount and due date",
+         "valorboleto = 999.00, datavencimento = '2024-06-01'",
+         "o código de barras vence em 15/03/2024, o boleto em 01/06/2024; o código de barras é "
+         "de R$ 350,00, o boleto de R$ 999,00"},
+        {"a line of strange characters and no barcode", "codbarras = null, linhadigitavel = 'ÿÿÿ'",
+         "o boleto não tem código de barras; a linha digitável tem o caractere"},
     };
     const std::string copy =
         "insert into boletos (CHAVEBOLETO, CHAVECONTACORRENTE, NOSSONUMERO, NRO_BANCO, "
@@ -279,20 +290,22 @@ TEST_F(BoletoJob, BoletoWithAFaultyCodeRefusesTheDocument) {
             << r.err;
         EXPECT_NE(r.err.find(c.fault), std::string::npos) << c.label << "\n" << r.err;
         EXPECT_EQ(r.err.find("(boleto 1,"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("DISPENSA_VERIFICACAO = SIM da carteira 1 em Config_Boletos"),
-                  std::string::npos)
-            << r.err;
+        EXPECT_EQ(r.err.find("DISPENSA_VERIFICACAO"), std::string::npos) << r.err;
         EXPECT_TRUE(test::documents_in(home).empty()) << c.label;
         EXPECT_TRUE(result_rows("77").empty()) << c.label;
-    }
 
-    // The portfolio's waiver: the same boletos print as they come.
-    test::execute_sql(pair.receber,
-                      "insert into Config_Boletos (cod_carteira, Campo_Ref, Campo_Valor) "
-                      "values (1, 'DISPENSA_VERIFICACAO', 'sim')");
-    const auto r = run(pair.instruction("77", "email"));
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(result_rows("77"), std::vector<std::string>{pdf_path("Bradesco_237.pdf")});
+        test::execute_sql(pair.receber,
+                          "insert into Config_Boletos (cod_carteira, Campo_Ref, Campo_Valor) "
+                          "values (1, 'DISPENSA_VERIFICACAO', 'sim')");
+        const auto waived = run(pair.instruction("77", "email"));
+        EXPECT_EQ(waived.exit_code, 1) << c.label << " with the waiver\n" << waived.err;
+        EXPECT_NE(waived.err.find(c.fault), std::string::npos) << c.label << "\n" << waived.err;
+        EXPECT_EQ(waived.err.find("DISPENSA_VERIFICACAO"), std::string::npos) << waived.err;
+        EXPECT_TRUE(test::documents_in(home).empty()) << c.label;
+        EXPECT_TRUE(result_rows("77").empty()) << c.label;
+        test::execute_sql(pair.receber,
+                          "delete from Config_Boletos where Campo_Ref = 'DISPENSA_VERIFICACAO'");
+    }
 }
 
 // A Pix payload that fails its checks refuses the document like a faulty
@@ -1494,8 +1507,18 @@ TEST_P(CresolVariants, BankNumberAndLogos) {
     test::execute_sql(pair.receber, std::string("update Config_Boletos set Campo_Valor = '") +
                                         c.crs_layout +
                                         "' where Campo_Ref = 'CRS_LAYOUT' and cod_carteira = 9");
-    // The sample's codes carry the own variant's bank, 133: under the other
-    // variant's bank box they would be refused.
+    // The sample's codes carry the own variant's bank, 133; the other
+    // variant's boleto carries its own, 237, with the same free field, which
+    // the waiver lets through Bradesco's rules.
+    if (std::string(c.bank_number).rfind("237", 0) == 0) {
+        const std::string barcode = test::barcode_of({.bank = "237",
+                                                      .factor = "9926",
+                                                      .value = "0000015050",
+                                                      .free = "3169092400000001800012350"});
+        test::execute_sql(pair.receber, "update boletos set CODBARRAS = '" + barcode +
+                                            "', LINHADIGITAVEL = '" + test::line_of(barcode) +
+                                            "' where CHAVEBOLETO = 18");
+    }
     test::execute_sql(pair.receber,
                       "insert into Config_Boletos (cod_carteira, Campo_Ref, Campo_Valor) "
                       "values (9, 'DISPENSA_VERIFICACAO', 'SIM')");
@@ -1531,11 +1554,10 @@ TEST_F(BoletoJob, NullAndOverlongColumnsStillMakeWholeDocuments) {
         pair.receber,
         "update boletos set NOMESACADO = NULL, CNPJCPFSACADO = NULL, ENDERECOSACADO = NULL, "
         "BAIRROSACADO = NULL, CIDADESACADO = NULL, ESTADOSACADO = NULL, CEPSACADO = NULL, "
-        "DATAVENCIMENTO = NULL, VALORBOLETO = NULL, DESMONSTRATIVO = NULL, INSTRUCOESCAIXA = NULL, "
-        "LIN_ADC1 = NULL, LIN_ADC2 = NULL, LIN_ADC3 = NULL, LIN_ADC4 = NULL, LIN_ADC5 = NULL, "
-        "NRO_TIT = NULL, NRO_PAR = NULL, DATAEMISSAO = NULL, NOSSONUMERO = NULL, LINHADIGITAVEL = "
-        "NULL, CODBARRAS = NULL, PIXCOPIAECOLA = NULL where chaveboleto in (5, 9, 11, 14, 16, 18, "
-        "19)");
+        "DESMONSTRATIVO = NULL, INSTRUCOESCAIXA = NULL, LIN_ADC1 = NULL, LIN_ADC2 = NULL, "
+        "LIN_ADC3 = NULL, LIN_ADC4 = NULL, LIN_ADC5 = NULL, NRO_TIT = NULL, NRO_PAR = NULL, "
+        "DATAEMISSAO = NULL, NOSSONUMERO = NULL, PIXCOPIAECOLA = NULL where chaveboleto in (5, 9, "
+        "11, 14, 16, 18, 19)");
     const std::string w50(50, 'W');
     const std::string w80(80, 'W');
     test::execute_sql(pair.receber,
@@ -1547,8 +1569,8 @@ TEST_F(BoletoJob, NullAndOverlongColumnsStillMakeWholeDocuments) {
     test::execute_sql(pair.receber,
                       "update Config_Boletos set Campo_Valor = 'SIM' where Campo_Ref = "
                       "'SICB_COMPROVANTE'");
-    // Boletos without codes would be refused before their layout is tried (a
-    // Pix payload's amount, without a value, even under the waiver).
+    // The codes, due date and value every boleto must have stay; the waiver
+    // lets the bank's own checks of a missing nosso número through.
     for (const int portfolio : {3, 4, 5, 7, 8, 9, 10}) {
         test::execute_sql(pair.receber,
                           "insert into Config_Boletos (cod_carteira, Campo_Ref, Campo_Valor) "

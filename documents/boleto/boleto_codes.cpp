@@ -295,8 +295,9 @@ std::optional<int> due_date_factor(const Date& due) {
     return static_cast<int>(1000 + (days - 1000) % 9000);
 }
 
-std::vector<std::string> boleto_code_faults(const BoletoCodes& codes) {
-    std::vector<std::string> faults;
+BoletoCodeFaults boleto_code_faults(const BoletoCodes& codes) {
+    BoletoCodeFaults result;
+    std::vector<std::string>& faults = result.shared;
     const ReadCode barcode = read_code(codes.barcode, "o", "código de barras", kBarcodeDigits);
     const ReadCode line = read_code(codes.line, "a", "linha digitável", kLineDigits);
     const std::string& b = barcode.digits;
@@ -350,7 +351,16 @@ std::vector<std::string> boleto_code_faults(const BoletoCodes& codes) {
             }
         }
     }
-    if (!barcode.fault.empty()) return faults;
+    // A boleto charges an amount: one of none or below zero is no boleto,
+    // whatever its codes say.
+    if (codes.value_cents && *codes.value_cents <= 0) {
+        faults.push_back(w("o boleto é de " + money_text(*codes.value_cents) +
+                           ", e um boleto cobra um valor maior que zero"));
+    }
+    if (!barcode.fault.empty()) {
+        if (!codes.value_cents) faults.push_back(w("o boleto não tem valor"));
+        return result;
+    }
 
     const int factor = std::stoi(b.substr(5, 4));
     if (factor != 0) {
@@ -368,21 +378,21 @@ std::vector<std::string> boleto_code_faults(const BoletoCodes& codes) {
     }
 
     const std::int64_t value = std::stoll(b.substr(9, 10));
-    if (value != 0 && value != codes.value_cents) {
-        faults.push_back(w("o código de barras é de " + money_text(value) +
-                           (codes.value_cents ? ", o boleto de " + money_text(*codes.value_cents)
-                                              : std::string(", o boleto não tem valor"))));
+    if (!codes.value_cents) {
+        faults.push_back(value != 0 ? w("o código de barras é de " + money_text(value) +
+                                        ", o boleto não tem valor")
+                                    : w("o boleto não tem valor"));
+    } else if (value != 0 && value != *codes.value_cents) {
+        faults.push_back(w("o código de barras é de " + money_text(value) + ", o boleto de " +
+                           money_text(*codes.value_cents)));
     }
 
     if (b.substr(0, 3) != codes.bank_code) {
         faults.push_back(w("o código de barras é do banco " + b.substr(0, 3) +
                            ", o boleto do banco " + codes.bank_code));
     }
-    if (codes.free_field) {
-        for (std::string& fault : free_field_faults(*codes.free_field, b, codes.printed))
-            faults.push_back(std::move(fault));
-    }
-    return faults;
+    if (codes.free_field) result.bank = free_field_faults(*codes.free_field, b, codes.printed);
+    return result;
 }
 
 std::string boleto_identity_text(const BoletoIdentity& boleto) {
@@ -424,15 +434,15 @@ std::string boleto_code_message(const std::vector<BoletoFailure>& failures,
     message +=
         w("Corrija ou gere de novo no ERP os códigos destes boletos e emita o documento "
           "outra vez.");
-    const bool waivable = std::any_of(failures.begin(), failures.end(),
+    const bool waivable = std::all_of(failures.begin(), failures.end(),
                                       [](const BoletoFailure& f) { return f.waivable; });
-    if (waivable) {
+    if (waivable && !failures.empty()) {
         message +=
-            w(" Se o banco desta carteira sabidamente gera os códigos de outro modo, a "
-              "linha DISPENSA_VERIFICACAO = SIM da carteira " +
+            w(" Se o banco desta carteira sabidamente calcula o campo livre ou o dígito do "
+              "nosso número de outro modo, a linha DISPENSA_VERIFICACAO = SIM da carteira " +
               portfolio +
-              " em Config_Boletos dispensa as verificações do banco; o Pix copia e cola "
-              "continua verificado.");
+              " em Config_Boletos dispensa essas verificações do banco; as demais (dígitos, "
+              "linha digitável, vencimento, valor, banco e Pix copia e cola) continuam.");
     }
     return message;
 }

@@ -71,12 +71,26 @@ struct BoletoCodes {
     BoletoPrinted printed;
 };
 
-// Every fault of a boleto's codes, empty when they pass: the barcode's and
-// the line's own, the factor's, the value's, the bank's and the free
-// field's. A barcode that cannot be read (missing, a wrong length, a foreign
-// character) is one fault and the checks that need it are skipped. The Pix
-// payload is apart: pix_payload_faults.
-std::vector<std::string> boleto_code_faults(const BoletoCodes& codes);
+// The faults of a boleto's codes, in two kinds.
+struct BoletoCodeFaults {
+    // The envelope every bank's boleto shares, always checked: 44 and 47
+    // digits, currency 9, the general and the three field check digits, the
+    // line against the barcode, the due-date factor against the due date,
+    // the value against the value, a value above zero, the bank. A barcode
+    // that cannot be read (missing, a wrong length, a foreign character) is
+    // one fault and the checks that need it are skipped.
+    std::vector<std::string> shared;
+    // The bank's own rules, which a portfolio whose bank computes them
+    // another way waives: the free field, the nosso número's check digit,
+    // and what the boleto prints against the free field.
+    std::vector<std::string> bank;
+
+    bool empty() const { return shared.empty() && bank.empty(); }
+};
+
+// Every fault of a boleto's codes. The Pix payload is apart:
+// pix_payload_faults.
+BoletoCodeFaults boleto_code_faults(const BoletoCodes& codes);
 
 // How the ERP's user knows a boleto, for the refusal message; empty texts
 // and missing values are said so.
@@ -96,14 +110,15 @@ std::string boleto_identity_text(const BoletoIdentity& boleto);
 struct BoletoFailure {
     BoletoIdentity boleto;
     std::vector<std::string> faults;
-    // Some fault is of the bank's codes, which the portfolio's waiver would
-    // let through; the Pix payload's are not.
+    // Every fault is of the bank's own rules, which the portfolio's waiver
+    // would let through.
     bool waivable = false;
 };
 
 // The message refusing a document: a line per failing boleto, at most
 // twenty, then how many more, then what to do; the waiver is offered, for
-// `portfolio` (cod_carteira), when some fault is waivable.
+// `portfolio` (cod_carteira), only when it would let every failing boleto
+// through.
 std::string boleto_code_message(const std::vector<BoletoFailure>& failures,
                                 const std::string& portfolio);
 

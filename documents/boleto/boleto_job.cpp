@@ -183,10 +183,16 @@ std::vector<BoletoFailure> failing_boletos(TdtmEmail& dtm, Transaction& transact
                              utf8_to_cp1252(", passa do maior valor que um boleto pode ter"));
         }
 
+        // The envelope every bank shares is always checked; the bank's own
+        // rules, unless the portfolio waives them.
         bool waivable = false;
-        if (value_read && options.verifica_codigos) {
-            faults = boleto_code_faults(codes);
-            waivable = !faults.empty();
+        if (value_read) {
+            BoletoCodeFaults code_faults = boleto_code_faults(codes);
+            faults = std::move(code_faults.shared);
+            if (options.verifica_codigos && !code_faults.bank.empty()) {
+                waivable = faults.empty();
+                for (std::string& fault : code_faults.bank) faults.push_back(std::move(fault));
+            }
         }
         if (const Field* pix = query.find_field("PIXCOPIAECOLA");
             pix && !pix->is_null() && value_read) {
@@ -202,6 +208,7 @@ std::vector<BoletoFailure> failing_boletos(TdtmEmail& dtm, Transaction& transact
                         "o Pix copia e cola, de " + std::to_string(payload.size()) +
                         " caracteres, não cabe no quadro do Pix deste leiaute de boleto"));
                 }
+                if (!pix_faults.empty()) waivable = false;  // the waiver never covers a payload
                 for (std::string& fault : pix_faults) faults.push_back(std::move(fault));
             }
         }

@@ -30,10 +30,11 @@ struct BoletoOptions {
     std::string bank_code;
     // The portfolio (cod_carteira) of the template's first boleto.
     std::string portfolio;
-    // The bank's codes are checked before the document is made, unless the
-    // portfolio waives it (DISPENSA_VERIFICACAO "SIM"); the Pix payloads
-    // always are. The free field by the bank's rules for the chosen variant
-    // (none where they are not known), reading these portfolio settings.
+    // The boletos' codes are checked before the document is made: the bank's
+    // own rules (free field, nosso número's check digit) unless the
+    // portfolio waives them (DISPENSA_VERIFICACAO "SIM"); the envelope every
+    // bank shares and the Pix payloads always. The free field by the bank's rules for the chosen
+    // variant (none where they are not known), reading these portfolio settings.
     bool verifica_codigos = true;
     const BoletoFreeField* free_field = nullptr;
     std::map<std::string, std::string> free_field_settings;
