@@ -18,6 +18,7 @@
 #include "documents/funcoes_email.h"
 #include "documents/output.h"
 #include "documents/service_order/service_order_job.h"
+#include "report/text/engine_texts.h"
 
 namespace tarvek {
 
@@ -195,7 +196,10 @@ void TfrmPrincipal::Gravar_retorno_sql(const std::string& caminho) {
 void TfrmPrincipal::timerCloseTimer() {
     ListBox1.clear();
     for (const std::string& title : window_title_source()) Coleta_Titulo_Janela(title);
-    static const std::string preview_text = utf8_to_cp1252("Pré-Visualização");
+    // The preview window's own title in this process's language, from the
+    // one place the preview takes it: a window of the locale's title keeps
+    // the process, in every locale.
+    const std::string& preview_text = report::EngineTexts::current().preview_caption;
     for (const std::string& title : ListBox1) {
         if (Contem_Texto(preview_text, title)) return;
     }

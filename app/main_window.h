@@ -107,7 +107,8 @@ class TfrmPrincipal {
     std::function<void()> window_state_changed;
 
     // The close timer's tick: ends the process unless the title of some
-    // top-level window contains the preview text.
+    // top-level window contains the preview window's title (the engine's
+    // preview caption in this process's language).
     void timerCloseTimer();
     // Collects one window title, cut to 99 bytes, into ListBox1 when it is
     // not empty; true, so that the listing goes on.

@@ -21,6 +21,8 @@
 #include "app/application.h"
 #include "app/window_titles.h"
 #include "base/cp1252.h"
+#include "base/format.h"
+#include "report/services.h"
 #include "tests/test_support.h"
 
 namespace tarvek {
@@ -37,6 +39,7 @@ struct TickCase {
     const char* label;
     std::vector<std::string> titles;  // Windows-1252
     bool ends;
+    bool english = false;  // the process's language; Portuguese otherwise
 };
 
 void PrintTo(const TickCase& c, std::ostream* os) {
@@ -58,6 +61,11 @@ std::vector<TickCase> tick_cases() {
          false},
         {"ends at byte 99", {std::string(83, 'x') + preview}, false},
         {"cut at byte 99", {std::string(84, 'x') + preview}, true},
+        // The preview's title in the process's language, whatever it is.
+        {"english preview in english", {"Preview"}, false, true},
+        {"lower case in english", {"preview"}, false, true},
+        {"portuguese preview in english", {preview}, true, true},
+        {"no windows in english", {}, true, true},
     };
 }
 
@@ -65,6 +73,17 @@ class CloseTimerTick : public ::testing::TestWithParam<TickCase> {};
 
 TEST_P(CloseTimerTick, EndsExactlyWhenNoTitleHoldsThePreviewText) {
     const TickCase& c = GetParam();
+    const FormatSettings language =
+        c.english ? FormatSettings::for_locale("en_US.UTF-8", "en_US.UTF-8", "en_US.UTF-8")
+                  : FormatSettings::for_locale("pt_BR.UTF-8", "pt_BR.UTF-8", "pt_BR.UTF-8");
+    struct Language {
+        explicit Language(const FormatSettings& f) {
+            report::engine_services().format_settings = &f;
+        }
+        ~Language() { report::engine_services().format_settings = nullptr; }
+        Language(const Language&) = delete;
+        Language& operator=(const Language&) = delete;
+    } in_language(language);
     Application app;
     TfrmPrincipal& main = *app.frmPrincipal;
     main.window_title_source = [&c] { return c.titles; };
@@ -383,28 +402,31 @@ bool contains(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-TEST_F(OnDesktop, PrintLivesAsLongAsThePreviewWindow) {
-    auto docs = start_docs({pair.instruction("77", "print")});
-    const auto preview = desktop->find(docs->pid(), kPreviewPt);
-    ASSERT_TRUE(preview) << logs();
-    const auto main_window = desktop->find(docs->pid(), kMainCaption, 0ms);
-    ASSERT_TRUE(main_window) << logs();
-    EXPECT_TRUE(contains(desktop->iconify_requests(), *main_window))
-        << "the main window did not minimise itself";
+// In every language the preview is titled in, the process lives as long as
+// the preview window, through several ticks of the close timer.
+TEST_F(OnDesktop, PrintLivesAsLongAsThePreviewWindowInEveryLanguage) {
+    const struct {
+        const char* locale;
+        std::string title;
+    } cases[] = {{"pt_BR.UTF-8", kPreviewPt}, {"en_US.UTF-8", "Preview"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        auto docs = start_docs({pair.instruction("77", "print")}, c.locale);
+        const auto preview = desktop->find(docs->pid(), c.title);
+        ASSERT_TRUE(preview) << logs();
+        const auto main_window = desktop->find(docs->pid(), kMainCaption, 0ms);
+        ASSERT_TRUE(main_window) << logs();
+        EXPECT_TRUE(contains(desktop->iconify_requests(), *main_window))
+            << "the main window did not minimise itself";
 
-    EXPECT_FALSE(docs->wait_exit(kStaysAlive)) << "ended with the preview open\n" << logs();
-    desktop->close(*preview);
-    EXPECT_EQ(docs->wait_exit(kEndsSoon), 0) << logs();
+        // Three ticks of the close timer.
+        EXPECT_FALSE(docs->wait_exit(3500ms)) << "ended with the preview open\n" << logs();
+        desktop->close(*preview);
+        EXPECT_EQ(docs->wait_exit(kEndsSoon), 0) << logs();
 
-    EXPECT_FALSE(fs::exists(home + "/driveKVL"));
-    EXPECT_TRUE(result_rows("77").empty());
-}
-
-TEST_F(OnDesktop, PrintInEnglishEndsAtTheFirstTickThoughThePreviewIsOpen) {
-    auto docs = start_docs({pair.instruction("77", "print")}, "en_US.UTF-8");
-    ASSERT_TRUE(desktop->find(docs->pid(), "Preview")) << logs();
-    // Nobody closes the preview.
-    EXPECT_EQ(docs->wait_exit(kEndsSoon), 0) << logs();
+        EXPECT_FALSE(fs::exists(home + "/driveKVL"));
+        EXPECT_TRUE(result_rows("77").empty());
+    }
 }
 
 struct OtherWindowCase {

@@ -7,7 +7,8 @@
 namespace tarvek::report {
 
 struct EngineTexts {
-    std::string preview_caption;    // default preview caption
+    // The preview window's title, which the close timer also looks for.
+    std::string preview_caption;
     std::string preparing;          // progress while preparing
     std::string saving;             // progress while saving
     std::string printing;           // progress while printing
