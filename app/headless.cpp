@@ -26,10 +26,7 @@ int run_headless(Application& app, const std::vector<std::string>& arguments,
 
     const std::string kind = main.Coleta_operacao();
     if (kind == "abcd") {
-        show_message(messages, utf8_to_cp1252("Operação não reconhecida: \"") +
-                                   main.operacao_coletada() +
-                                   utf8_to_cp1252("\". As operações são email, print, os_email, "
-                                                  "os_print, cond_email e cond_print."));
+        show_message(messages, TfrmPrincipal::unknown_operation_message(main.operacao_coletada()));
         return 2;
     }
     if (!Contem_Texto("email", main.operacao_coletada())) {
@@ -44,7 +41,8 @@ int run_headless(Application& app, const std::vector<std::string>& arguments,
     // where the run's messages go, in the same form.
     struct EngineMessages {
         explicit EngineMessages(std::ostream& messages) {
-            report::engine_services().message_handler = [&messages](const std::string& text) {
+            report::engine_services().message_handler = [&messages](const std::string& text,
+                                                                    report::MessageKind) {
                 show_message(messages, text);
             };
         }

@@ -94,6 +94,13 @@ std::string TfrmPrincipal::Coleta_operacao() {
     return "abcd";
 }
 
+std::string TfrmPrincipal::unknown_operation_message(const std::string& operacao) {
+    return utf8_to_cp1252("Operação não reconhecida: \"") + operacao +
+           utf8_to_cp1252(
+               "\". As operações são email, print, os_email, os_print, cond_email e "
+               "cond_print.");
+}
+
 void TfrmPrincipal::chamar_opcao_selecionada() {
     const std::string kind = Coleta_operacao();
     if (kind != "abcd") {

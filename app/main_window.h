@@ -80,6 +80,8 @@ class TfrmPrincipal {
 
     // "Boleto", "OS", "Condicional", or "abcd" for an unknown operation.
     std::string Coleta_operacao();
+    // What the user is told of an operation no kind has (Windows-1252).
+    static std::string unknown_operation_message(const std::string& operacao);
     void chamar_opcao_selecionada();
     void Selecionar_boletos_carteira();
     void Selecionar_OS();

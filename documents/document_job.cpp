@@ -34,7 +34,7 @@ JobResult DocumentJob::save_pdf(report::TRLCustomReport& report, const std::stri
         if (report.StoppedByError()) {
             // The preparation stopped: its error, as the engine words it,
             // is all the user needs; no document is written.
-            report::show_message(report::preparation_message(report.Name(), e));
+            report::show_error(report::preparation_message(report.Name(), e));
             return {};
         }
         if (!dynamic_cast<const Error*>(&e)) throw;
@@ -45,7 +45,7 @@ JobResult DocumentJob::save_pdf(report::TRLCustomReport& report, const std::stri
     if (report.ReportState() != report::TRLCustomReport::State::Ready) {
         // An incomplete document must not reach the customer as if it were
         // whole: the engine told the user what failed.
-        report::show_message(utf8_to_cp1252(
+        report::show_error(utf8_to_cp1252(
             "O documento não foi gerado por completo e não foi gravado: " + output.final_path()));
         return {};
     }

@@ -309,7 +309,7 @@ bool TRLCustomReport::Prepare() {
         // A fresh collection: a preview window may still show the last one.
         return PrepareInto(std::make_shared<GraphicStorage>());
     } catch (const std::exception& e) {
-        show_message(preparation_message(Name(), e));
+        show_error(preparation_message(Name(), e));
         return false;
     }
 }

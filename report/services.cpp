@@ -20,12 +20,16 @@ EngineServices& engine_services() {
     return services;
 }
 
-void show_message(const std::string& text) {
+void show_message(const std::string& text, MessageKind kind) {
     if (const MessageHandler& handler = engine_services().message_handler) {
-        handler(text);
+        handler(text, kind);
     } else {
         std::cerr << cp1252_to_utf8(text) << std::endl;
     }
+}
+
+void show_error(const std::string& text) {
+    show_message(text, MessageKind::Error);
 }
 
 std::unique_ptr<ProgressSink> make_progress() {

@@ -28,9 +28,12 @@ class ProgressSink {
     virtual void Finish() = 0;
 };
 
+// What a message tells: how things stand, or that something failed (a box
+// with an error's icon where there is a screen).
+enum class MessageKind { Information, Error };
 // Shows a message to the user (a modal box where there is a screen). Texts
 // are Windows-1252.
-using MessageHandler = std::function<void(const std::string& text)>;
+using MessageHandler = std::function<void(const std::string& text, MessageKind kind)>;
 // Creates a progress window.
 using ProgressFactory = std::function<std::unique_ptr<ProgressSink>()>;
 // Opens a preview window on a page collection and returns at once; the
@@ -57,7 +60,9 @@ struct EngineServices {
 EngineServices& engine_services();
 
 // Shows `text` through the message handler.
-void show_message(const std::string& text);
+void show_message(const std::string& text, MessageKind kind = MessageKind::Information);
+// Shows `text`, the words of a failure, as an error.
+void show_error(const std::string& text);
 // A new progress window, or none.
 std::unique_ptr<ProgressSink> make_progress();
 // Whether make_progress() gives windows.

@@ -100,7 +100,7 @@ struct BoletoDoc {
         report.DataSource = &source;
         report.ShowProgress = false;
         report.SetTitle("Teste");
-        engine_services().message_handler = [this](const std::string& text) {
+        engine_services().message_handler = [this](const std::string& text, report::MessageKind) {
             messages.push_back(text);
         };
         FormatSettings::set_current(

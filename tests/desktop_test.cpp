@@ -563,27 +563,35 @@ TEST_F(OnDesktop, WithoutArgumentShowsTheMainWindowAndRunsNoJob) {
     EXPECT_TRUE(desktop->find_other(docs->pid(), *main_window)) << logs();
 }
 
-TEST_F(OnDesktop, FailedJobShowsItsMessageAndWaitsForTheUser) {
-    auto docs = start_docs({"Tarvek=" + dir.path() + "/falta.fdb;Receber=" + dir.path() +
-                            "/falta.fdb;idInstrucao=1;operacao=email"});
-    const auto main_window = desktop->find(docs->pid(), kMainCaption);
-    ASSERT_TRUE(main_window) << logs();
-    const auto message = desktop->find_other(docs->pid(), *main_window);
-    ASSERT_TRUE(message) << logs();
-    // The timer stays off: no preview, yet the process does not end.
-    EXPECT_FALSE(docs->wait_exit(kStaysAlive)) << logs();
-
-    desktop->close(*message);
-    const auto deadline = Clock::now() + 10s;
-    while (desktop->viewable(*message) && Clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_FALSE(desktop->viewable(*message));
-    EXPECT_FALSE(docs->wait_exit(kStaysAlive)) << logs();
-
-    // Still a first activation: the next one runs the job again.
-    desktop->activate(*main_window);
-    EXPECT_TRUE(desktop->find_other(docs->pid(), *main_window)) << logs();
-    EXPECT_TRUE(docs->running());
+// The ERP waits for the process: with a display, every failure shows its
+// message and, once the user answered it, ends with the code a run without
+// a display ends with.
+TEST_F(OnDesktop, AFailureShowsItsMessageThenEndsWithItsCode) {
+    const std::string missing = dir.path() + "/falta.fdb";
+    const struct {
+        const char* label;
+        std::string instruction;
+        int exit_code;
+    } cases[] = {
+        {"missing database",
+         "Tarvek=" + missing + ";Receber=" + missing + ";idInstrucao=1;operacao=email", 1},
+        {"unknown instruction id", pair.instruction("12345", "email"), 1},
+        {"unknown instruction id, printing", pair.instruction("12345", "print"), 1},
+        {"unknown operation", pair.instruction("77", "fax"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto docs = start_docs({c.instruction});
+        const auto main_window = desktop->find(docs->pid(), kMainCaption);
+        ASSERT_TRUE(main_window) << logs();
+        const auto message = desktop->find_other(docs->pid(), *main_window);
+        ASSERT_TRUE(message) << logs();
+        // It waits for the user to read it.
+        EXPECT_FALSE(docs->wait_exit(kStaysAlive)) << logs();
+        desktop->close(*message);
+        EXPECT_EQ(docs->wait_exit(kEndsSoon), c.exit_code) << logs();
+        EXPECT_TRUE(result_rows("77").empty());
+    }
 }
 
 TEST_F(OnDesktop, ListsTitlesInWindows1252AndLooksIntoFrames) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -146,7 +147,7 @@ class GuiTest : public ::testing::Test {
             FormatSettings::for_locale("pt_BR.UTF-8", "pt_BR.UTF-8", "pt_BR.UTF-8"));
         install_qt_engine_services();
         // A message box would wait for a click: collect the messages instead.
-        engine_services().message_handler = [this](const std::string& text) {
+        engine_services().message_handler = [this](const std::string& text, report::MessageKind) {
             messages.push_back(text);
         };
         PreviewWindow::set_default_window_state(Qt::WindowMaximized);
@@ -181,6 +182,33 @@ struct SmallReport {
     }
     TRLBand& detail() { return dynamic_cast<TRLBand&>(*report->Find("detalhe")); }
 };
+
+// --- message boxes ----------------------------------------------------------
+
+// A failure's message is shown with an error's icon, other messages with an
+// information's.
+TEST_F(GuiTest, AnErrorIsShownAsAnError) {
+    install_qt_engine_services();
+    const struct {
+        MessageKind kind;
+        QMessageBox::Icon icon;
+    } cases[] = {{MessageKind::Information, QMessageBox::Information},
+                 {MessageKind::Error, QMessageBox::Critical}};
+    for (const auto& c : cases) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->icon();
+                text = box->text();
+                box->accept();
+            }
+        });
+        show_message(utf8_to_cp1252("Não foi possível"), c.kind);
+        EXPECT_EQ(shown, c.icon);
+        EXPECT_EQ(text, QString::fromUtf8("Não foi possível"));
+    }
+}
 
 // --- page painter -----------------------------------------------------------
 

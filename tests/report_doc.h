@@ -24,9 +24,8 @@ struct ReportDoc {
         report.DataSource = &source;
         report.ShowProgress = false;
         report.SetTitle("Teste");  // a fixed job title keeps outputs free of paths
-        report::engine_services().message_handler = [this](const std::string& text) {
-            messages.push_back(text);
-        };
+        report::engine_services().message_handler =
+            [this](const std::string& text, report::MessageKind) { messages.push_back(text); };
     }
     ~ReportDoc() { report::engine_services().message_handler = nullptr; }
     ReportDoc(const ReportDoc&) = delete;

@@ -120,9 +120,8 @@ InProcessRuns::InProcessRuns(const std::string& home,
         [&previews](const std::shared_ptr<report::GraphicStorage>& pages) {
             previews.push_back(pages);
         };
-    report::engine_services().message_handler = [&messages](const std::string& text) {
-        messages.push_back(text);
-    };
+    report::engine_services().message_handler =
+        [&messages](const std::string& text, report::MessageKind) { messages.push_back(text); };
 }
 
 InProcessRuns::~InProcessRuns() {

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <iostream>
+
 #include "app/main_window.h"
 #include "base/cp1252.h"
 #include "report/report.h"
@@ -103,12 +105,34 @@ void PrincipalWindow::closeEvent(QCloseEvent* event) {
 void PrincipalWindow::activated() {
     // A job's own windows (progress, messages) come and go while it runs;
     // their activation changes must not start the job again inside itself.
-    if (busy_) return;
-    run_handler([this] { main_.FormActivate(); });
+    if (busy_ || ending_) return;
+    // The ERP waits for the process: an instruction that cannot run ends it
+    // after its message, with the code a run without a display ends with.
+    if (main_.primeira_ativacao() && !main_.instrucao().empty() &&
+        main_.Coleta_operacao() == "abcd") {
+        report::show_error(TfrmPrincipal::unknown_operation_message(main_.operacao_coletada()));
+        end_after_failure(2);
+        return;
+    }
+    run_handler([this] { main_.FormActivate(); }, true);
 }
 
 void PrincipalWindow::clicked(void (*handler)(TfrmPrincipal&)) {
-    run_handler([this, handler] { handler(main_); });
+    run_handler([this, handler] { handler(main_); }, false);
+}
+
+void PrincipalWindow::end_after_failure(int exit_code) {
+    ending_ = true;
+    close_timer_.stop();
+    try {
+        main_.Close();
+    } catch (const std::exception& e) {
+        // The job's own message was shown; this one goes where a headless
+        // run's would.
+        std::cerr << "tarvek-docs: " << cp1252_to_utf8(e.what()) << std::endl;
+    }
+    hide();
+    QCoreApplication::exit(exit_code);
 }
 
 void PrincipalWindow::follow_window_state() {
@@ -119,7 +143,7 @@ void PrincipalWindow::follow_window_state() {
     }
 }
 
-void PrincipalWindow::run_handler(const std::function<void()>& handler) {
+void PrincipalWindow::run_handler(const std::function<void()>& handler, bool ends_on_failure) {
     busy_ = true;
     try {
         handler();
@@ -128,7 +152,11 @@ void PrincipalWindow::run_handler(const std::function<void()>& handler) {
         // The timer state first: a job that failed after switching it on
         // still ends at the next tick, even with the message on the screen.
         follow_controller();
-        report::show_message(e.what());
+        report::show_error(e.what());
+        if (ends_on_failure && !ending_) {
+            const int code = main_.codigo_saida();
+            end_after_failure(code == 0 ? 1 : code);
+        }
         return;
     }
     busy_ = false;
@@ -153,7 +181,7 @@ void PrincipalWindow::tick() {
     try {
         main_.timerCloseTimer();
     } catch (const std::exception& e) {
-        report::show_message(e.what());
+        report::show_error(e.what());
     }
 }
 

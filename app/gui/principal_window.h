@@ -4,8 +4,12 @@
 // The controller (TfrmPrincipal) is borrowed and must outlive the window; it
 // keeps all state, including the hidden memos and list box, which have no
 // widgets here. The window is the application's top-level error handler: an
-// exception out of a handler is shown in a message box and the handler stops
-// there, leaving the controller as the exception left it.
+// exception out of a handler is shown in an error's message box and the
+// handler stops there, leaving the controller as the exception left it. The
+// ERP waits for the process, so a failure of the instruction's job, or an
+// operation no document kind has, then ends the application with the exit
+// code a run without a display would end with (1, 2 for the operation, 3
+// for a row whose commit got no answer); a test button's failure does not.
 //
 // Activation: each activation runs the controller's FormActivate, which acts
 // on the first one only; none is taken while a handler runs. Without a window
@@ -50,8 +54,12 @@ class PrincipalWindow : public QWidget {
     void activated();
     void clicked(void (*handler)(TfrmPrincipal&));
     void follow_window_state();
-    // Runs one of the controller's handlers as the application's top level.
-    void run_handler(const std::function<void()>& handler);
+    // Runs one of the controller's handlers as the application's top level;
+    // a failure of the instruction's job (`ends_on_failure`) ends the
+    // application after its message, a test button's does not.
+    void run_handler(const std::function<void()>& handler, bool ends_on_failure);
+    // Closes the controller and quits the event loop with `exit_code`.
+    void end_after_failure(int exit_code);
     // Applies the controller's timer and close requests to the window.
     void follow_controller();
     void tick();
@@ -62,6 +70,7 @@ class PrincipalWindow : public QWidget {
     bool busy_ = false;
     bool shown_once_ = false;
     bool activation_seen_ = false;
+    bool ending_ = false;
 };
 
 }  // namespace tarvek

@@ -246,7 +246,7 @@ bool BoletoJob::abrir_consulta_boleto(Query& query, const std::string& sql) {
 JobResult BoletoJob::run() {
     const BoletoLayoutEntry* layout = options_.layout;
     if (!layout) {
-        report::show_message(no_layout(options_));
+        report::show_error(no_layout(options_));
         return {};
     }
     const std::string file_name = std::string(options_.bank->file_prefix) + layout->code + ".pdf";
@@ -267,7 +267,7 @@ JobResult BoletoJob::run() {
     if (const std::vector<BoletoFailure> failures =
             failing_boletos(dtm(), snapshot, options_, *form);
         !failures.empty()) {
-        report::show_message(boleto_code_message(failures, options_.portfolio));
+        report::show_error(boleto_code_message(failures, options_.portfolio));
         if (request().email()) discard_document("Boletos", file_name);
         return {};
     }

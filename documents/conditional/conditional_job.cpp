@@ -44,10 +44,10 @@ ConditionalJob::ConditionalJob(TdtmEmail& dtm, DocumentRequest request, Conditio
 JobResult ConditionalJob::run() {
     const std::string& tipo = options_.tipo_condicional;
     if (!known_kind(tipo)) {
-        report::show_message(utf8_to_cp1252("Tipo de documento condicional não reconhecido: \"") +
-                             tipo +
-                             utf8_to_cp1252("\" (os tipos são CONDICIONAL, PACOTE e DEVOLUCAO). "
-                                            "Nenhum documento foi gerado."));
+        report::show_error(utf8_to_cp1252("Tipo de documento condicional não reconhecido: \"") +
+                           tipo +
+                           utf8_to_cp1252("\" (os tipos são CONDICIONAL, PACOTE e DEVOLUCAO). "
+                                          "Nenhum documento foi gerado."));
         return {};
     }
     TdtmEmail& data = dtm();

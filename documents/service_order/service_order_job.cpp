@@ -141,8 +141,8 @@ JobResult ServiceOrderJob::run() {
     }
     if (!choice) {
         // Nothing to produce is said, not silently ended.
-        report::show_message(w("Nenhum documento de ordem de serviço para o segmento \"") +
-                             options_.segmento_os + w("\" e o tipo \"") + options_.tipo_os + "\".");
+        report::show_error(w("Nenhum documento de ordem de serviço para o segmento \"") +
+                           options_.segmento_os + w("\" e o tipo \"") + options_.tipo_os + "\".");
         return {};
     }
     const bool expedicao = choice->expedicao;

@@ -60,8 +60,8 @@ bool print_pages(const std::shared_ptr<GraphicStorage>& pages, const PageSelecti
     if (sequence.empty()) return true;
 
     if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
-        show_message(QPrinterInfo::availablePrinters().isEmpty() ? texts.no_printer
-                                                                 : texts.no_printer_selected);
+        show_error(QPrinterInfo::availablePrinters().isEmpty() ? texts.no_printer
+                                                               : texts.no_printer_selected);
         return false;
     }
 
@@ -89,7 +89,7 @@ bool print_pages(const std::shared_ptr<GraphicStorage>& pages, const PageSelecti
             if (!painter.isActive()) {
                 printer.setPageLayout(wanted);
                 if (!painter.begin(&printer)) {
-                    show_message(texts.printer_driver_error);
+                    show_error(texts.printer_driver_error);
                     return false;
                 }
             } else {
@@ -97,7 +97,7 @@ bool print_pages(const std::shared_ptr<GraphicStorage>& pages, const PageSelecti
                 if (!wanted.isEquivalentTo(paper)) printer.setPageLayout(wanted);
                 if (!printer.newPage()) {
                     painter.end();
-                    show_message(texts.printer_driver_error);
+                    show_error(texts.printer_driver_error);
                     return false;
                 }
             }
@@ -113,11 +113,11 @@ bool print_pages(const std::shared_ptr<GraphicStorage>& pages, const PageSelecti
         }
     } catch (const std::exception& e) {
         if (painter.isActive()) painter.end();
-        show_message(e.what());
+        show_error(e.what());
         return false;
     }
     if (painter.isActive() && !painter.end()) {
-        show_message(texts.printer_driver_error);
+        show_error(texts.printer_driver_error);
         return false;
     }
     return true;

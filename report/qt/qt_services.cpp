@@ -70,8 +70,13 @@ class DialogProgress : public ProgressSink {
 void install_qt_engine_services() {
     std::setlocale(LC_NUMERIC, "C");
     engine_services().progress_factory = [] { return std::make_unique<DialogProgress>(); };
-    engine_services().message_handler = [](const std::string& text) {
-        QMessageBox::information(nullptr, QCoreApplication::applicationName(), from_cp1252(text));
+    engine_services().message_handler = [](const std::string& text, MessageKind kind) {
+        if (kind == MessageKind::Error) {
+            QMessageBox::critical(nullptr, QCoreApplication::applicationName(), from_cp1252(text));
+        } else {
+            QMessageBox::information(nullptr, QCoreApplication::applicationName(),
+                                     from_cp1252(text));
+        }
     };
     engine_services().preview_opener = [](std::shared_ptr<GraphicStorage> pages) {
         PreviewWindow::open(std::move(pages));

@@ -9,7 +9,8 @@ namespace tarvek::report {
 //   titled with the engine's "printing" text while pages are prepared and
 //   its "saving" text while a filter writes; it processes pending events on
 //   every step, so timers run and cancel clicks count;
-// - the message handler: an information box with the text (Windows-1252);
+// - the message handler: a box with the text (Windows-1252), with an
+//   error's icon for an error and an information's otherwise;
 // - the preview opener: a new PreviewWindow, shown at once, that keeps the
 //   pages until it closes.
 // It also puts number formatting back to the C locale, which QApplication
